@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Dialect.h"
+#include "FieldDef.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// A statement in the backend's own SQL with every value bound, never spliced.
+struct TBoundStatement
+{
+    QString Sql;
+    QVariantList Binds;
+};
+
+struct TResultColumn
+{
+    QString Name;
+    std::optional<TFieldType> Type; // known when the column comes straight from a table
+};
+
+// Rows of a select, read whole. Dates come back as QDate, numbers as double,
+// texts as QString, nulls as an invalid QVariant.
+struct TResultSet
+{
+    QList<TResultColumn> Columns;
+    QList<QVariantList> Rows;
+};
+
+struct TAlias
+{
+    QString Name; // normalized
+    QString Path; // local directory
+};
+
+// The one seam between the engine and a database. SQLite and PostgreSQL each
+// provide one; everything above talks to this class only.
+class TBackend
+{
+public:
+    virtual ~TBackend() = default;
+
+    virtual const TDialect &Dialect() const = 0;
+
+    virtual void Open(const QList<TAlias> &aliases, const QString &netDir, const QString &password) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+
+    virtual TResultSet Select(const TBoundStatement &statement) = 0;
+    // Returns the number of rows changed.
+    virtual qint64 Execute(const TBoundStatement &statement) = 0;
+    // Inserts one row and returns its record id.
+    virtual qint64 Insert(const TBoundStatement &statement) = 0;
+
+    // The stored shape of a table; nullopt when the alias has no such table.
+    virtual std::optional<TTableDef> Describe(const QString &alias, const QString &table) = 0;
+    virtual void CreateTable(const QString &alias, const TTableDef &def) = 0;
+
+    // Record locks that other stations and other sessions of this process see;
+    // a lock whose holder died blocks no one.
+    virtual bool TryLockRecord(const QString &alias, const QString &table, qint64 recordId) = 0;
+    virtual void UnlockRecord(const QString &alias, const QString &table, qint64 recordId) = 0;
+
+    virtual void Begin() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "FieldDef.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+// How one backend writes what differs between databases: table references,
+// the record id, placeholders, stored dates and column types. The engine asks
+// this object instead of testing which backend it runs on.
+class TDialect
+{
+public:
+    virtual ~TDialect() = default;
+
+    // "name" with inner double quotes doubled.
+    static QString QuoteIdent(const QString &name);
+    // "Tab_InvC.DB" -> "TAB_INVC": table names are matched without regard to case.
+    static QString NormalizeTable(const QString &name);
+    // Alias names are matched without regard to case as well.
+    static QString NormalizeAlias(const QString &name);
+
+    // Reference to table `table` of alias `alias` (both normalized by the caller).
+    virtual QString TableRef(const QString &alias, const QString &table) const = 0;
+    // Name of the column that identifies a stored record.
+    virtual QString RecordIdColumn() const = 0;
+    // Placeholder for the bound value number `index` (0-based).
+    virtual QString Placeholder(int index) const = 0;
+    // Case-sensitive LIKE in this backend's SQL.
+    virtual QString LikeOperator() const = 0;
+    // A date as the backend stores and binds it.
+    virtual QVariant DateToStorage(const QDate &date) const = 0;
+    // Column type of a field in CREATE TABLE.
+    virtual QString ColumnType(const TFieldDef &field) const = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+// Native codes the callers tell apart.
+inline constexpr quint16 DBIERR_LOCKED = 0x2801;  // record held by another station
+inline constexpr quint16 DBIERR_KEYVIOL = 0x2601; // key violation
+inline constexpr quint16 DBIERR_GENERIC = 0x2C00; // anything else the backend reports
+inline constexpr quint16 DBIERR_SYNTAX = 0x3303;  // statement outside the dialect
+inline constexpr quint16 DBIERR_FIELDWIDTH = 0x2602; // value wider than its field
+inline constexpr quint16 DBIERR_NOTFOUND = 0x2701;  // table, field or alias missing
+
+// Any failure the database engine reports. Carries the message shown to the
+// operator and the list of native codes.
+class EDBEngineError : public std::runtime_error
+{
+public:
+    EDBEngineError(const QString &message, QList<quint16> codes)
+        : std::runtime_error(message.toStdString()), m_message(message), m_codes(std::move(codes)) {}
+    EDBEngineError(const QString &message, quint16 code)
+        : EDBEngineError(message, QList<quint16>{code}) {}
+
+    const QString &Message() const { return m_message; }
+    const QList<quint16> &Codes() const { return m_codes; }
+    bool HasCode(quint16 code) const { return m_codes.contains(code); }
+
+private:
+    QString m_message;
+    QList<quint16> m_codes;
+};
+
+// A value that does not convert to the type asked for.
+class EConvertError : public std::runtime_error
+{
+public:
+    explicit EConvertError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &Message() const { return m_message; }
+
+private:
+    QString m_message;
+};
