@@ -152,7 +152,7 @@ QString Formatar_Campo(const QString &Valor, int Tamanho, QChar Tipo)
         const double valor = locale.toDouble(Valor, &ok);
         if (!ok)
             throw EConvertError(QStringLiteral("'%1' não é um valor de ponto flutuante válido")
-                                    .arg(Valor).toStdString());
+                                    .arg(Valor));
         texto = Texto_Geral(locale, valor * 100);
         break;
     }

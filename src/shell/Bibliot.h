@@ -5,7 +5,7 @@
 #include <QChar>
 #include <QString>
 
-#include <stdexcept>
+#include "EngineError.h" // EConvertError
 
 class QObject;
 
@@ -16,12 +16,6 @@ extern QString gDiretorio;           // drive letter, then the status text "Dire
 extern QString gChapa;               // operator's badge, set when the main window shows
 extern QString gNome_Operador;       // operator's name, same moment
 
-// A text that should hold a number does not convert.
-class EConvertError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Directory of the running program, always ending in the platform's
 // separator. Tests point it elsewhere with the environment variable

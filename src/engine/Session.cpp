@@ -1,0 +1,193 @@
+#include "Session.h"
+
+#include "EngineError.h"
+#include "LocalSql.h"
+#include "SqliteBackend.h"
+
+TSession::TSession() : m_factory([] { return std::make_unique<TSqliteBackend>(); }) {}
+
+TSession::~TSession()
+{
+    Close();
+}
+
+void TSession::DropConnections()
+{
+    Close();
+}
+
+void TSession::Close()
+{
+    if (m_backend)
+        m_backend->Close();
+    m_backend.reset();
+    m_catalog.clear();
+    m_transactionDepth = 0;
+}
+
+void TSession::SetNetFileDir(const QString &dir)
+{
+    m_netDir = dir;
+}
+
+void TSession::AddStandardAlias(const QString &name, const QString &path, const QString &)
+{
+    const QString alias = TDialect::NormalizeAlias(name);
+    for (TAlias &existing : m_aliases)
+        if (existing.Name == alias) {
+            existing.Path = path;
+            return;
+        }
+    m_aliases << TAlias{alias, path};
+}
+
+bool TSession::HasAlias(const QString &name) const
+{
+    const QString alias = TDialect::NormalizeAlias(name);
+    return std::any_of(m_aliases.cbegin(), m_aliases.cend(), [&](const TAlias &a) { return a.Name == alias; });
+}
+
+QString TSession::AliasPath(const QString &name) const
+{
+    const QString alias = TDialect::NormalizeAlias(name);
+    for (const TAlias &a : m_aliases)
+        if (a.Name == alias)
+            return a.Path;
+    return QString();
+}
+
+void TSession::SetBackendFactory(BackendFactory factory)
+{
+    m_factory = std::move(factory);
+}
+
+void TSession::Open()
+{
+    if (m_backend && m_backend->IsOpen())
+        return;
+    m_backend = m_factory();
+    m_backend->Open(m_aliases, m_netDir, m_password);
+}
+
+bool TSession::Active() const
+{
+    return m_backend && m_backend->IsOpen();
+}
+
+void TSession::AddPassword(const QString &password)
+{
+    m_password = password;
+}
+
+TBackend &TSession::Backend()
+{
+    if (!Active())
+        throw EDBEngineError(QStringLiteral("A sessão do banco de dados não está aberta"), DBIERR_GENERIC);
+    return *m_backend;
+}
+
+std::optional<TTableDef> TSession::TableDef(const QString &alias, const QString &table)
+{
+    const QString a = TDialect::NormalizeAlias(alias);
+    const QString t = TDialect::NormalizeTable(table);
+    if (!HasAlias(a))
+        throw EDBEngineError(QStringLiteral("Alias %1 não registrado").arg(alias), DBIERR_NOTFOUND);
+    const QString key = a + QLatin1Char(':') + t;
+    auto it = m_catalog.find(key);
+    if (it == m_catalog.end())
+        it = m_catalog.insert(key, Backend().Describe(a, t));
+    return it.value();
+}
+
+std::optional<TFieldType> TSession::ColumnType(const QString &alias, const QString &table, const QString &column)
+{
+    if (!HasAlias(alias))
+        return std::nullopt;
+    const auto def = TableDef(alias, table);
+    if (!def)
+        return std::nullopt;
+    for (const TFieldDef &field : def->Fields)
+        if (field.Name.compare(column, Qt::CaseInsensitive) == 0)
+            return field.DataType;
+    return std::nullopt;
+}
+
+void TSession::CreateTable(const QString &alias, const TTableDef &def)
+{
+    Backend().CreateTable(TDialect::NormalizeAlias(alias), def);
+    m_catalog.remove(TDialect::NormalizeAlias(alias) + QLatin1Char(':') + TDialect::NormalizeTable(def.Name));
+}
+
+static TLocalSql::Context ContextFor(TSession &session, const QString &queryAlias, const TParamValues &params)
+{
+    TLocalSql::Context context;
+    context.Dialect = &session.Backend().Dialect();
+    context.QueryAlias = TDialect::NormalizeAlias(queryAlias);
+    context.ColumnType = [&session](const QString &alias, const QString &table, const QString &column) {
+        return session.ColumnType(alias, table, column);
+    };
+    context.Params = params;
+    return context;
+}
+
+TResultSet TSession::Select(const QString &localSql, const QString &queryAlias, const TParamValues &params)
+{
+    const TLocalSql::Result translated = TLocalSql::Translate(localSql, ContextFor(*this, queryAlias, params));
+    if (!translated.IsSelect)
+        return (Backend().Execute(translated.Statement), TResultSet());
+    return Backend().Select(translated.Statement);
+}
+
+qint64 TSession::Execute(const QString &localSql, const QString &queryAlias, const TParamValues &params)
+{
+    const TLocalSql::Result translated = TLocalSql::Translate(localSql, ContextFor(*this, queryAlias, params));
+    if (translated.IsSelect) {
+        Backend().Select(translated.Statement);
+        return 0;
+    }
+    return Backend().Execute(translated.Statement);
+}
+
+void TSession::StartTransaction()
+{
+    if (m_transactionDepth++ == 0)
+        Backend().Begin();
+}
+
+void TSession::Commit()
+{
+    if (m_transactionDepth == 0)
+        return;
+    if (--m_transactionDepth == 0)
+        Backend().Commit();
+}
+
+void TSession::Rollback()
+{
+    if (m_transactionDepth == 0)
+        return;
+    m_transactionDepth = 0;
+    Backend().Rollback();
+}
+
+TTransactionGuard::TTransactionGuard(TSession &session) : m_session(session)
+{
+    m_session.StartTransaction();
+}
+
+TTransactionGuard::~TTransactionGuard()
+{
+    if (!m_done) {
+        try {
+            m_session.Rollback();
+        } catch (...) {
+            // the failure that brought us here is the one to report
+        }
+    }
+}
+
+void TTransactionGuard::Commit()
+{
+    m_done = true;
+    m_session.Commit();
+}

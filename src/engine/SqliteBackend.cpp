@@ -1,0 +1,333 @@
+#include "SqliteBackend.h"
+
+#include "EngineError.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+quint16 CodeOf(const QSqlError &error)
+{
+    const QString text = error.databaseText();
+    const int native = error.nativeErrorCode().toInt();
+    if (text.contains(QLatin1String("UNIQUE constraint")) || text.contains(QLatin1String("PRIMARY KEY")))
+        return DBIERR_KEYVIOL;
+    if (text.contains(QLatin1String("CHECK constraint")))
+        return DBIERR_FIELDWIDTH;
+    if ((native & 0xff) == SQLITE_BUSY || (native & 0xff) == SQLITE_LOCKED)
+        return DBIERR_LOCKED;
+    if (text.contains(QLatin1String("no such table")) || text.contains(QLatin1String("no such column")))
+        return DBIERR_NOTFOUND;
+    return DBIERR_GENERIC;
+}
+
+std::optional<TFieldType> TypeOfDeclared(const char *declared)
+{
+    if (!declared)
+        return std::nullopt;
+    if (auto def = TSqliteDialect::FieldFromDeclared(QString(), QString::fromUtf8(declared)))
+        return def->DataType;
+    return std::nullopt;
+}
+
+QVariant FromStorage(const QVariant &value, std::optional<TFieldType> type)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    if (type == TFieldType::ftDate) {
+        const QDate d = QDate::fromString(value.toString().left(10), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    if (type == TFieldType::ftFloat || type == TFieldType::ftCurrency)
+        return value.toDouble();
+    if (type == TFieldType::ftString || type == TFieldType::ftMemo)
+        return value.toString();
+    switch (value.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+        return value.toDouble();
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
+TSqliteBackend::TSqliteBackend()
+    : m_connection(QStringLiteral("tavo-sqlite-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+TSqliteBackend::~TSqliteBackend()
+{
+    Close();
+}
+
+bool TSqliteBackend::IsOpen() const
+{
+    return QSqlDatabase::contains(m_connection) && QSqlDatabase::database(m_connection, false).isOpen();
+}
+
+void TSqliteBackend::Open(const QList<TAlias> &aliases, const QString &netDir, const QString &)
+{
+    Close();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            Fail(db.lastError(), QString());
+    }
+    ExecPlain(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    m_aliases = aliases;
+    m_netDir = netDir;
+    for (const TAlias &alias : aliases)
+        Attach(alias, false);
+}
+
+void TSqliteBackend::Attach(const TAlias &alias, bool create)
+{
+    if (m_attached.contains(alias.Name))
+        return;
+    const QString file = QDir(alias.Path).filePath(QString::fromLatin1(FileName));
+    if (!QFileInfo::exists(file)) {
+        if (!create)
+            return; // a directory without tables of ours
+        if (!QDir().mkpath(alias.Path))
+            throw EDBEngineError(QStringLiteral("Não foi possível criar o diretório %1").arg(alias.Path),
+                                 DBIERR_GENERIC);
+    }
+    Run({QStringLiteral("ATTACH DATABASE ? AS ") + TDialect::QuoteIdent(alias.Name), {file}});
+    m_attached.insert(alias.Name);
+    const QString schema = TDialect::QuoteIdent(alias.Name);
+    ExecPlain(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(schema));
+    ExecPlain(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(schema));
+}
+
+void TSqliteBackend::Close()
+{
+    if (m_locks)
+        m_locks->UnlockAll();
+    m_locks.reset();
+    m_prepared.clear();
+    m_attached.clear();
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+void TSqliteBackend::Fail(const QSqlError &error, const QString &sql) const
+{
+    QString message = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (message.isEmpty())
+        message = QStringLiteral("Erro do banco de dados");
+    Q_UNUSED(sql);
+    throw EDBEngineError(message, CodeOf(error));
+}
+
+void TSqliteBackend::ExecPlain(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(sql))
+        Fail(q.lastError(), sql);
+}
+
+QSqlQuery &TSqliteBackend::Prepared(const QString &sql)
+{
+    auto it = m_prepared.find(sql);
+    if (it != m_prepared.end())
+        return *it->second;
+    if (m_prepared.size() > 256)
+        m_prepared.clear();
+    auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        Fail(q->lastError(), sql);
+    return *m_prepared.emplace(sql, std::move(q)).first->second;
+}
+
+QSqlQuery &TSqliteBackend::Run(const TBoundStatement &statement)
+{
+    if (!IsOpen())
+        throw EDBEngineError(QStringLiteral("A sessão do banco de dados não está aberta"), DBIERR_GENERIC);
+    QSqlQuery &q = Prepared(statement.Sql);
+    for (int i = 0; i < statement.Binds.size(); ++i)
+        q.bindValue(i, statement.Binds.at(i));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        Fail(error, statement.Sql);
+    }
+    return q;
+}
+
+TResultSet TSqliteBackend::Select(const TBoundStatement &statement)
+{
+    QSqlQuery &q = Run(statement);
+    TResultSet result;
+    const QSqlRecord record = q.record();
+    sqlite3_stmt *stmt = nullptr;
+    const QVariant handle = q.result()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+        stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    const int columns = record.count();
+    QList<std::optional<TFieldType>> types;
+    for (int i = 0; i < columns; ++i) {
+        const std::optional<TFieldType> type = stmt ? TypeOfDeclared(sqlite3_column_decltype(stmt, i)) : std::nullopt;
+        types << type;
+        result.Columns << TResultColumn{record.fieldName(i), type};
+    }
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << FromStorage(q.value(i), types.at(i));
+        result.Rows << row;
+    }
+    q.finish();
+    return result;
+}
+
+qint64 TSqliteBackend::Execute(const TBoundStatement &statement)
+{
+    QSqlQuery &q = Run(statement);
+    const qint64 rows = q.numRowsAffected();
+    q.finish();
+    return rows;
+}
+
+qint64 TSqliteBackend::Insert(const TBoundStatement &statement)
+{
+    QSqlQuery &q = Run(statement);
+    const qint64 id = q.lastInsertId().toLongLong();
+    q.finish();
+    return id;
+}
+
+std::optional<TTableDef> TSqliteBackend::Describe(const QString &alias, const QString &table)
+{
+    if (!m_attached.contains(alias))
+        return std::nullopt;
+    const TResultSet columns = Select({QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?) ORDER BY cid"),
+                                       {table, alias}});
+    if (columns.Rows.isEmpty())
+        return std::nullopt;
+    TTableDef def;
+    def.Name = table;
+    QStringList primary;
+    QList<QPair<int, QString>> pkOrder;
+    for (const QVariantList &row : columns.Rows) {
+        const QString name = row.at(0).toString();
+        auto field = TSqliteDialect::FieldFromDeclared(name, row.at(1).toString());
+        def.Fields << field.value_or(TFieldDef{name, TFieldType::ftString, 0});
+        if (row.at(2).toInt() > 0)
+            pkOrder << qMakePair(row.at(2).toInt(), name);
+    }
+    std::sort(pkOrder.begin(), pkOrder.end());
+    for (const auto &pk : pkOrder)
+        primary << pk.second;
+    if (!primary.isEmpty())
+        def.Indexes << TIndexDef{QString(), primary, true, true};
+    const TResultSet indexes = Select({QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?, ?)"),
+                                       {table, alias}});
+    const QString prefix = table + QLatin1Char('$');
+    for (const QVariantList &row : indexes.Rows) {
+        const QString name = row.at(0).toString();
+        if (row.at(2).toString() == QLatin1String("pk"))
+            continue;
+        const TResultSet info = Select({QStringLiteral("SELECT name FROM pragma_index_info(?, ?) ORDER BY seqno"),
+                                        {name, alias}});
+        TIndexDef index;
+        index.Name = name.startsWith(prefix, Qt::CaseInsensitive) ? name.mid(prefix.size()) : name;
+        index.Unique = row.at(1).toInt() != 0;
+        for (const QVariantList &col : info.Rows)
+            index.Fields << col.at(0).toString();
+        def.Indexes << index;
+    }
+    return def;
+}
+
+void TSqliteBackend::CreateTable(const QString &alias, const TTableDef &def)
+{
+    const auto it = std::find_if(m_aliases.cbegin(), m_aliases.cend(), [&](const TAlias &a) { return a.Name == alias; });
+    if (it == m_aliases.cend())
+        throw EDBEngineError(QStringLiteral("Alias %1 não registrado").arg(alias), DBIERR_NOTFOUND);
+    Attach(*it, true);
+    QStringList columns;
+    for (const TFieldDef &field : def.Fields) {
+        QString column = TDialect::QuoteIdent(field.Name) + QLatin1Char(' ') + m_dialect.ColumnType(field);
+        if (field.DataType == TFieldType::ftString && field.Size > 0)
+            column += QStringLiteral(" CHECK (length(%1) <= %2)").arg(TDialect::QuoteIdent(field.Name)).arg(field.Size);
+        columns << column;
+    }
+    for (const TIndexDef &index : def.Indexes) {
+        if (!index.Primary)
+            continue;
+        QStringList keys;
+        for (const QString &f : index.Fields)
+            keys << TDialect::QuoteIdent(f);
+        columns << QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
+    }
+    const QString table = TDialect::NormalizeTable(def.Name);
+    ExecPlain(QStringLiteral("CREATE TABLE %1 (%2)").arg(m_dialect.TableRef(alias, table), columns.join(QStringLiteral(", "))));
+    for (const TIndexDef &index : def.Indexes) {
+        if (index.Primary)
+            continue;
+        QStringList keys;
+        for (const QString &f : index.Fields)
+            keys << TDialect::QuoteIdent(f);
+        ExecPlain(QStringLiteral("CREATE %1INDEX %2.%3 ON %4 (%5)")
+                      .arg(index.Unique ? QStringLiteral("UNIQUE ") : QString(),
+                           TDialect::QuoteIdent(alias), TDialect::QuoteIdent(table + QLatin1Char('$') + index.Name),
+                           TDialect::QuoteIdent(table), keys.join(QStringLiteral(", "))));
+    }
+}
+
+bool TSqliteBackend::TryLockRecord(const QString &alias, const QString &table, qint64 recordId)
+{
+    if (!m_locks) {
+        QString dir = m_netDir;
+        if (dir.isEmpty()) {
+            const auto it = std::find_if(m_aliases.cbegin(), m_aliases.cend(), [&](const TAlias &a) { return a.Name == alias; });
+            dir = it != m_aliases.cend() ? it->Path : QDir::tempPath();
+        }
+        m_locks = std::make_unique<TFileRecordLocks>(QDir(dir).filePath(QStringLiteral("tavo-travas")));
+    }
+    return m_locks->TryLock(QStringLiteral("%1.%2.%3").arg(alias, table).arg(recordId));
+}
+
+void TSqliteBackend::UnlockRecord(const QString &alias, const QString &table, qint64 recordId)
+{
+    if (m_locks)
+        m_locks->Unlock(QStringLiteral("%1.%2.%3").arg(alias, table).arg(recordId));
+}
+
+void TSqliteBackend::Begin()
+{
+    ExecPlain(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void TSqliteBackend::Commit()
+{
+    ExecPlain(QStringLiteral("COMMIT"));
+}
+
+void TSqliteBackend::Rollback()
+{
+    ExecPlain(QStringLiteral("ROLLBACK"));
+}

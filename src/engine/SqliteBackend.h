@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Backend.h"
+#include "FileRecordLocks.h"
+#include "SqliteDialect.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <memory>
+#include <unordered_map>
+
+// The embedded backend: one SQLite file "dados.sqlite" a data directory, all
+// attached under their alias names to one connection, written in WAL mode with
+// full synchronisation so a returned write survives a power cut.
+class TSqliteBackend final : public TBackend
+{
+public:
+    static constexpr const char *FileName = "dados.sqlite";
+
+    TSqliteBackend();
+    ~TSqliteBackend() override;
+
+    const TDialect &Dialect() const override { return m_dialect; }
+    void Open(const QList<TAlias> &aliases, const QString &netDir, const QString &password) override;
+    void Close() override;
+    bool IsOpen() const override;
+
+    TResultSet Select(const TBoundStatement &statement) override;
+    qint64 Execute(const TBoundStatement &statement) override;
+    qint64 Insert(const TBoundStatement &statement) override;
+
+    std::optional<TTableDef> Describe(const QString &alias, const QString &table) override;
+    void CreateTable(const QString &alias, const TTableDef &def) override;
+
+    bool TryLockRecord(const QString &alias, const QString &table, qint64 recordId) override;
+    void UnlockRecord(const QString &alias, const QString &table, qint64 recordId) override;
+
+    void Begin() override;
+    void Commit() override;
+    void Rollback() override;
+
+private:
+    QSqlQuery &Prepared(const QString &sql);
+    QSqlQuery &Run(const TBoundStatement &statement);
+    void Attach(const TAlias &alias, bool create);
+    void ExecPlain(const QString &sql);
+    [[noreturn]] void Fail(const QSqlError &error, const QString &sql) const;
+
+    TSqliteDialect m_dialect;
+    QString m_connection;
+    QList<TAlias> m_aliases;
+    QSet<QString> m_attached;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+    std::unique_ptr<TFileRecordLocks> m_locks;
+    QString m_netDir;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Dialect.h"
+
+#include <optional>
+
+class TSqliteDialect final : public TDialect
+{
+public:
+    QString TableRef(const QString &alias, const QString &table) const override;
+    QString RecordIdColumn() const override { return QStringLiteral("rowid"); }
+    QString Placeholder(int) const override { return QStringLiteral("?"); }
+    // The connection runs with case_sensitive_like on.
+    QString LikeOperator() const override { return QStringLiteral("LIKE"); }
+    QVariant DateToStorage(const QDate &date) const override;
+    QString ColumnType(const TFieldDef &field) const override;
+    // Back from a declared column type.
+    static std::optional<TFieldDef> FieldFromDeclared(const QString &name, const QString &declared);
+};

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "DataSet.h"
+#include "DataSource.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class TSession;
+
+// A stored table as a navigable record set. Holds the ordered record ids of
+// its range (index order, master link, filter) and reads rows by id on demand,
+// so opening, counting and appending stay cheap on large tables.
+class TTable : public TDataSet
+{
+    Q_OBJECT
+
+public:
+    explicit TTable(TSession *session, QObject *parent = nullptr);
+    ~TTable() override;
+
+    void SetDatabaseName(const QString &alias);
+    QString DatabaseName() const { return m_alias; }
+    void SetTableName(const QString &name); // "TAB_INVC.DB", "Tab_invc", ...
+    QString TableName() const { return m_tableName; }
+    void SetReadOnly(bool on) { m_readOnly = on; }
+    // Fields the program relies on; Open checks each exists with a matching type.
+    void SetFieldDefs(const QList<TFieldDef> &defs) { m_declared = defs; }
+
+    // Order: a named index of the table, or a field list; empty = the primary key.
+    void SetIndexName(const QString &name);
+    QString IndexName() const { return m_indexName; }
+    void SetIndexFieldNames(const QString &fields); // "A;B"
+    // Detail of `master`: shows only rows whose `fields` equal the master's.
+    void SetMasterSource(TDataSource *master, const QString &fields);
+    // "[Codigo da Empresa] = '001'" (conditions joined by and/or).
+    void SetFilter(const QString &filter);
+    QString Filter() const { return m_filter; }
+    void SetFiltered(bool on);
+    bool Filtered() const { return m_filtered; }
+
+    void Open() override;
+    void Close() override;
+    int RecordCount() const override;
+    QVariant RowValue(int row, int field) const override;
+    QVariantList ColumnValues(int field) const override;
+
+    // Exact, case-sensitive; values as text, converted to the fields' types.
+    bool Locate(const QString &keyFields, const QStringList &values);
+    bool Locate(const QString &keyFields, const QVariantList &values);
+    // Exact search on the current index's first fields.
+    bool FindKey(const QVariantList &values);
+
+    void Edit();   // takes the record lock; EDBEngineError(DBIERR_LOCKED) when held
+    void Append(); // new record at the end, link fields set from the master
+    void Insert() { Append(); }
+    void Post();
+    void Cancel();
+    void Delete();
+    void Refresh();
+
+    // Sets `field` to 1..n over the range in its order, in one statement.
+    void Renumber(const QString &field);
+    qint64 CurrentRecordId() const;
+
+    std::function<void(TTable &)> BeforeDelete;
+    std::function<void(TTable &)> AfterDelete;
+
+protected:
+    QVariantList LoadRow(int row) const override;
+    void CheckWritable(int field) const override;
+
+private:
+    void CheckActive() const;
+    void Materialize();
+    void Rematerialize(qint64 keepId);
+    void MasterChanged();
+    QString SelectColumns() const;
+    QString OrderClause() const;
+    QString WhereClause(QVariantList &binds) const;
+    void ReleaseLock();
+    void CheckWidths() const;
+    int PositionOf(qint64 id) const;
+    QVariantList FetchById(qint64 id) const;
+
+    TSession *m_session;
+    QString m_alias;
+    QString m_tableName; // normalized
+    QString m_tableRef;
+    bool m_readOnly = false;
+    QList<TFieldDef> m_declared;
+    QList<TFieldDef> m_stored;
+    QString m_indexName;
+    QStringList m_orderFields;
+    QStringList m_indexFieldsExplicit;
+    QPointer<TDataSource> m_master;
+    QStringList m_masterFields;
+    QVariantList m_masterValues;
+    QString m_filter;
+    bool m_filtered = false;
+    QString m_filterSql;
+    QVariantList m_filterBinds;
+
+    std::vector<qint64> m_ids;
+    mutable QHash<qint64, QVariantList> m_cache;
+    qint64 m_lockedId = -1;
+    qint64 m_editId = -1;
+};
