@@ -1,0 +1,33 @@
+#pragma once
+
+#include "FieldDef.h"
+
+#include <QList>
+#include <QString>
+
+// The family's tables this program touches: where they live, their fields and
+// the indexes the program relies on.
+namespace Tabelas {
+
+struct TDiretorio
+{
+    QString Alias;     // "N_ESTOQUE"
+    QString Diretorio; // "VENDAS", under Sistemas
+};
+
+// The eight data directories, in the order they are registered.
+const QList<TDiretorio> &Diretorios();
+
+TTableDef Tab_Invc();
+TTableDef Tab_Invi();
+TTableDef Itens();
+TTableDef SdEstq();
+TTableDef EstqPrm();
+TTableDef Empresas();
+TTableDef Contrdia();
+TTableDef P_Balwin();
+
+// Alias -> tables stored under it.
+QList<QPair<QString, TTableDef>> Todas();
+
+} // namespace Tabelas
