@@ -1,0 +1,214 @@
+#include "DM.h"
+
+#include "BibDados.h"
+#include "Bibliot.h"
+#include "CursorAmpulheta.h"
+#include "DataSource.h"
+#include "EngineError.h"
+#include "Mensagens.h"
+#include "Query.h"
+#include "Session.h"
+#include "Table.h"
+#include "Tabelas.h"
+
+#include <QThread>
+
+TDM *DM = nullptr;
+
+namespace {
+
+QList<TFieldDef> Campos(const TTableDef &def, const QStringList &only = {})
+{
+    if (only.isEmpty())
+        return def.Fields;
+    QList<TFieldDef> fields;
+    for (const QString &name : only)
+        for (const TFieldDef &f : def.Fields)
+            if (f.Name == name)
+                fields << f;
+    return fields;
+}
+
+TDataSource *Fonte(TTable *table, QObject *parent, bool autoEdit = true)
+{
+    auto *ds = new TDataSource(parent);
+    ds->SetDataSet(table);
+    ds->SetAutoEdit(autoEdit);
+    return ds;
+}
+
+} // namespace
+
+TDM::TDM(QObject *parent) : QObject(parent), m_sessao(std::make_unique<TSession>())
+{
+    Pausa = [] { QThread::msleep(500); };
+
+    tb_Parametro_Balcao = new TTable(m_sessao.get(), this);
+    tb_Parametro_Balcao->setObjectName(QStringLiteral("tb_Parametro_Balcao"));
+    tb_Parametro_Balcao->SetDatabaseName(QStringLiteral("N_VENDAS"));
+    tb_Parametro_Balcao->SetTableName(QStringLiteral("P_BALWIN.DB"));
+    tb_Parametro_Balcao->SetFieldDefs(
+        Campos(Tabelas::P_Balwin(), {QStringLiteral("Utiliza_Codigo_Barras"), QStringLiteral("Codigo_Empresa")}));
+    ds_Parametro_Balcao = Fonte(tb_Parametro_Balcao, this);
+
+    tb_Empresas = new TTable(m_sessao.get(), this);
+    tb_Empresas->setObjectName(QStringLiteral("tb_Empresas"));
+    tb_Empresas->SetDatabaseName(QStringLiteral("N_Cadastro"));
+    tb_Empresas->SetTableName(QStringLiteral("EMPRESAS.DB"));
+    tb_Empresas->SetReadOnly(true);
+    tb_Empresas->SetFieldDefs(Campos(Tabelas::Empresas()));
+    ds_Empresas = Fonte(tb_Empresas, this, false);
+
+    tb_Itens = new TTable(m_sessao.get(), this);
+    tb_Itens->setObjectName(QStringLiteral("tb_Itens"));
+    tb_Itens->SetDatabaseName(QStringLiteral("N_Estoque"));
+    tb_Itens->SetTableName(QStringLiteral("ITENS.DB"));
+    tb_Itens->SetReadOnly(true);
+    tb_Itens->SetIndexName(QStringLiteral("Codigo do Item"));
+    tb_Itens->SetFieldDefs(Campos(Tabelas::Itens()));
+    ds_Itens = Fonte(tb_Itens, this, false);
+
+    tb_Tab_invc = new TTable(m_sessao.get(), this);
+    tb_Tab_invc->setObjectName(QStringLiteral("tb_Tab_invc"));
+    tb_Tab_invc->SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+    tb_Tab_invc->SetTableName(QStringLiteral("TAB_INVC.DB"));
+    tb_Tab_invc->SetFieldDefs(Campos(Tabelas::Tab_Invc()));
+    tb_Tab_invc->BeforeDelete = [this](TTable &t) { tb_Tab_InvcBeforeDelete(t); };
+    tb_Tab_invc->AfterDelete = [this](TTable &t) { tb_Tab_InvcAfterDelete(t); };
+    ds_Tab_invc = Fonte(tb_Tab_invc, this);
+
+    tb_Tab_invi = new TTable(m_sessao.get(), this);
+    tb_Tab_invi->setObjectName(QStringLiteral("tb_Tab_invi"));
+    tb_Tab_invi->SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+    tb_Tab_invi->SetTableName(QStringLiteral("TAB_INVI.DB"));
+    tb_Tab_invi->SetFieldDefs(Campos(Tabelas::Tab_Invi()));
+    tb_Tab_invi->SetIndexFieldNames(QStringLiteral("Numero do Lancamento"));
+    tb_Tab_invi->SetMasterSource(ds_Tab_invc, QStringLiteral("Numero do Lancamento"));
+    ds_Tab_invi = Fonte(tb_Tab_invi, this);
+
+    qr_Tab_invc = new TQuery(m_sessao.get(), this);
+    qr_Tab_invc->setObjectName(QStringLiteral("qr_Tab_invc"));
+    qr_Tab_invc->SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+    for (const char *line : {"select",
+                             "     Tab_invc.\"Codigo da Empresa\" as Codigo_Empresa,",
+                             "     Tab_invc.\"Data_Inclusao\",",
+                             "     Tab_invc.\"Nome Fantasia Empresa\" as Nome_Fantasia_Empresa,",
+                             "     Tab_invc.\"Situacao\",",
+                             "     Tab_invc.\"Observacao\",",
+                             "     Tab_invc.\"Codigo_Usuario\",",
+                             "     Tab_invc.\"Hora_Inclusao\",",
+                             "     Tab_invc.\"Numero_Controle_Dia\"",
+                             "from",
+                             "     \":N_ESTOQUE:Tab_invc\" Tab_invc",
+                             "where",
+                             "     (Tab_invc.\"Codigo da Empresa\" =:P_CodEmpresa) and",
+                             "     (Tab_invc.\"Data_Inclusao\" =:P_DtInclusao)"})
+        qr_Tab_invc->SQL_Add(QString::fromUtf8(line));
+    dsqr_Tab_invc = new TDataSource(this);
+    dsqr_Tab_invc->SetDataSet(qr_Tab_invc);
+
+    qr_Tab_invi = new TQuery(m_sessao.get(), this);
+    qr_Tab_invi->setObjectName(QStringLiteral("qr_Tab_invi"));
+    qr_Tab_invi->SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+    for (const char *line : {"select",
+                             "     Tab_invi.\"Codigo do Item\" as Codigo_item,",
+                             "     Tab_invi.\"Descricao do Item\" as Descricao_item,",
+                             "     Tab_invi.\"Unidade\",",
+                             "     Tab_invi.\"Codigo de Barras\" as Codigo_barras,",
+                             "     sum(Tab_invi.\"Quantidade\") as Quantidade",
+                             "from",
+                             "     \":N_ESTOQUE:Tab_invi\" Tab_invi",
+                             "where",
+                             "     (Tab_invi.\"Codigo da Empresa\" =:Pi_CodEmpresa) and",
+                             "     (Tab_invi.\"Data_Inclusao\" =:Pi_DtInclusao)",
+                             "group by",
+                             "     Tab_invi.\"Codigo do Item\",",
+                             "     Tab_invi.\"Descricao do Item\",",
+                             "     Tab_invi.\"Unidade\",",
+                             "     Tab_invi.\"Codigo de Barras\"",
+                             "order by",
+                             "     Tab_invi.\"Codigo do Item\""})
+        qr_Tab_invi->SQL_Add(QString::fromUtf8(line));
+    dsqr_Tab_invi = new TDataSource(this);
+    dsqr_Tab_invi->SetDataSet(qr_Tab_invi);
+}
+
+TDM::~TDM()
+{
+    // Tables go before the session they read through.
+    const auto children = findChildren<TDataSet *>(Qt::FindDirectChildrenOnly);
+    for (TDataSet *dataSet : children)
+        dataSet->Close();
+}
+
+void TDM::CarregaParametros()
+{
+    if (gCod_Empresa.isEmpty())
+        return;
+    tb_Parametro_Balcao->Locate(QStringLiteral("Codigo_Empresa"), QStringList{gCod_Empresa});
+}
+
+bool TDM::LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg, bool MostrarMsgErro)
+{
+    TCursorAmpulheta cursor;
+    int Tentativas = 0;
+    while (true) {
+        try {
+            switch (TipoNaveg) {
+            case TTipoNaveg::tnEditar:
+                Tabela->Edit();
+                break;
+            case TTipoNaveg::tnSalvar:
+                Tabela->Post();
+                break;
+            case TTipoNaveg::tnDeletar:
+                Tabela->Delete();
+                break;
+            }
+            return true;
+        } catch (const EDBEngineError &e) {
+            if (Tentativas < 6) {
+                ++Tentativas;
+                Pausa();
+                continue;
+            }
+            const bool Travado = e.HasCode(DBIERR_LOCKED);
+            const bool Duplicado = e.HasCode(DBIERR_KEYVIOL);
+            if (Travado) {
+                if (!MostrarMsgErro)
+                    return false;
+                if (TMensagens::MSG_Conf_Geral(QStringLiteral("Registro em uso por:  Deseja tentar novamente?"), 0)) {
+                    Tentativas = 0;
+                    continue;
+                }
+                return false;
+            }
+            if (Duplicado) {
+                if (MostrarMsgErro)
+                    TMensagens::MSG_Erro(QStringLiteral("Registro duplicado!\r") + Tabela->TableName()
+                                         + QStringLiteral(".DB"));
+                return false;
+            }
+            // Neither a lock nor a key: give up rather than retry forever, and say why.
+            if (MostrarMsgErro && !e.Message().isEmpty())
+                TMensagens::MSG_Erro(e.Message());
+            return false;
+        }
+    }
+}
+
+void TDM::tb_Tab_InvcBeforeDelete(TTable &DataSet)
+{
+    Num_Lancto = DataSet.FieldByName(QStringLiteral("Numero do Lancamento"))->AsString();
+    Cod_Empresa = DataSet.FieldByName(QStringLiteral("Codigo da Empresa"))->AsString();
+    Data_Inclusao = DataSet.FieldByName(QStringLiteral("Data_Inclusao"))->AsDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+void TDM::tb_Tab_InvcAfterDelete(TTable &)
+{
+    TDados::SetComando(QStringLiteral("N_ESTOQUE"),
+                       QStringLiteral("delete from \":N_ESTOQUE:Tab_invi\" Tab_invi where (Tab_invi.\"Numero do Lancamento\" = ")
+                           + QuotedStr(Num_Lancto) + QStringLiteral(") and ") + QStringLiteral("(Tab_invi.\"Codigo da Empresa\" = ")
+                           + QuotedStr(Cod_Empresa) + QStringLiteral(") and ") + QStringLiteral("(Tab_invi.\"Data_Inclusao\" = ")
+                           + QuotedStr(Data_Inclusao) + QStringLiteral(")"));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// uDM: the data module. Owns the session, every table, data source and report
+// query, positions the parameter row, runs header edits through LockRecord
+// and deletes a count's lines with its header.
+
+#include "Tipos.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TDataSource;
+class TQuery;
+class TSession;
+class TTable;
+
+class TDM : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    TSession &Sessao() { return *m_sessao; }
+
+    // Positions tb_Parametro_Balcao on the row of gCod_Empresa; no row: stays.
+    void CarregaParametros();
+    bool LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg, bool MostrarMsgErro);
+
+    void tb_Tab_InvcBeforeDelete(TTable &DataSet);
+    void tb_Tab_InvcAfterDelete(TTable &DataSet);
+
+    // The 500 ms pause between retries; tests replace it.
+    std::function<void()> Pausa;
+
+    TTable *tb_Parametro_Balcao;
+    TDataSource *ds_Parametro_Balcao;
+    TTable *tb_Empresas;
+    TDataSource *ds_Empresas;
+    TTable *tb_Itens;
+    TDataSource *ds_Itens;
+    TTable *tb_Tab_invc;
+    TDataSource *ds_Tab_invc;
+    TTable *tb_Tab_invi;
+    TDataSource *ds_Tab_invi;
+
+    // Report queries and their data sources.
+    TQuery *qr_Tab_invc;
+    TDataSource *dsqr_Tab_invc;
+    TQuery *qr_Tab_invi;
+    TDataSource *dsqr_Tab_invi;
+
+private:
+    std::unique_ptr<TSession> m_sessao;
+    QString Num_Lancto;
+    QString Cod_Empresa;
+    QString Data_Inclusao;
+};
+
+// The one data module of the program.
+extern TDM *DM;
