@@ -1,0 +1,18 @@
+#pragma once
+
+// What a message dialog was asked to show; handed to a responder.
+
+#include "TiposMensagem.h"
+
+#include <QString>
+#include <QStringList>
+
+struct TPedidoMensagem
+{
+    TTipoMensagem Tipo = MsSimples;
+    QString Texto;
+    TMsgBotoes Botoes;
+    int Ajuda = 0;          // help context
+    QStringList Opcoes;     // option list only: the "name=value" entries
+    int ItemIndex = -1;     // option list only: the option selected at first
+};

@@ -1,0 +1,514 @@
+// The message dialog, shown for real (offscreen) and driven by keys and
+// mouse presses as the operator would.
+
+#include "Bipe.h"
+#include "ImagemMensagem.h"
+#include "Mensagens.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <vector>
+
+Q_DECLARE_METATYPE(TMsgBotoes)
+Q_DECLARE_METATYPE(TTipoMensagem)
+
+namespace {
+
+using R = TResultadoModal;
+
+// Runs Acao on the dialog once its modal loop is up. A dialog that Acao
+// leaves open (a failed check) is closed with -1 so the test cannot hang.
+void Ao_Abrir(std::function<void(TMensagens *)> Acao)
+{
+    QTimer::singleShot(0, [Acao] {
+        QPointer<TMensagens> dialogo = qobject_cast<TMensagens *>(QApplication::activeModalWidget());
+        if (dialogo.isNull()) {
+            QFAIL("no message dialog is up");
+            return;
+        }
+        QVERIFY(QTest::qWaitForWindowActive(dialogo));
+        Acao(dialogo);
+        if (!dialogo.isNull() && dialogo->isVisible())
+            dialogo->done(-1);
+    });
+}
+
+QPushButton *Botao(TMensagens *dialogo, const char *nome)
+{
+    return dialogo->findChild<QPushButton *>(QString::fromLatin1(nome));
+}
+
+QList<QPushButton *> Botoes(TMensagens *dialogo)
+{
+    auto *painel = dialogo->findChild<QFrame *>(QStringLiteral("Pnl_Botao"));
+    return painel->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+}
+
+QLabel *Texto(TMensagens *dialogo)
+{
+    return dialogo->findChild<QLabel *>(QStringLiteral("lbl_Texto_Mensagem"));
+}
+
+// What the operator does: a key (with modifiers) to the window, a mouse
+// press or a click on a named button, "semfoco" to take the focus off
+// every control, or several of these split by ','.
+void Agir(TMensagens *dialogo, const QString &acoes)
+{
+    for (const QString &acao : acoes.split(QLatin1Char(','))) {
+        if (acao == QLatin1String("semfoco")) {
+            if (QWidget *foco = QApplication::focusWidget())
+                foco->clearFocus();
+            continue;
+        }
+        if (acao.startsWith(QLatin1String("press:"))) {
+            QTest::mousePress(Botao(dialogo, qPrintable(acao.mid(6))), Qt::LeftButton);
+            continue;
+        }
+        if (acao.startsWith(QLatin1String("click:"))) {
+            QTest::mouseClick(Botao(dialogo, qPrintable(acao.mid(6))), Qt::LeftButton);
+            continue;
+        }
+        const QKeySequence sequencia(acao);
+        const QKeyCombination tecla = sequencia[0];
+        QTest::keyClick(dialogo->windowHandle(), tecla.key(), tecla.keyboardModifiers());
+    }
+}
+
+// Acts, then says whether the dialog closed. Accelerators click after a
+// short animation, so an open dialog is given time to close first.
+bool Fechou_Apos(TMensagens *dialogo, const QString &acoes)
+{
+    Agir(dialogo, acoes);
+    return QTest::qWaitFor([dialogo] { return !dialogo->isVisible(); }, 400);
+}
+
+} // namespace
+
+class TstMensagens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void tipos_data();
+    void tipos();
+    void botoes_data();
+    void botoes();
+    void resultados_data();
+    void resultados();
+    void fecharMensagemDeErro_data();
+    void fecharMensagemDeErro();
+    void confirmacaoGeral_data();
+    void confirmacaoGeral();
+    void tamanho_data();
+    void tamanho();
+    void listaDeOpcoes_data();
+    void listaDeOpcoes();
+    void listaDeOpcoesVazia();
+    void bipesAntesDeMostrar();
+    void clarearCor_data();
+    void clarearCor();
+};
+
+void TstMensagens::initTestCase()
+{
+    TBipe::SetAtivo(false);
+}
+
+void TstMensagens::tipos_data()
+{
+    QTest::addColumn<TTipoMensagem>("tipo");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("recurso");
+
+    QTest::newRow("atencao") << MsAtencao << QStringLiteral("Atenção !") << QStringLiteral("ATENCAO");
+    QTest::newRow("erro") << MsErro << QStringLiteral("Erro !") << QStringLiteral("ERRO");
+    QTest::newRow("informacao") << MsInformacao << QStringLiteral("Informação !") << QStringLiteral("INFORMA");
+    QTest::newRow("confirmacao") << MsConfirmacao << QStringLiteral("Confirma !") << QStringLiteral("CONFIRMA");
+    QTest::newRow("simples") << MsSimples << QStringLiteral("Mensagens") << QString();
+}
+
+void TstMensagens::tipos()
+{
+    QFETCH(TTipoMensagem, tipo);
+    QFETCH(QString, titulo);
+    QFETCH(QString, recurso);
+
+    QString titulo_visto;
+    QString recurso_visto;
+    bool tem_figura = false;
+    QString faixa;
+    QColor cor_texto;
+    Ao_Abrir([&](TMensagens *dialogo) {
+        titulo_visto = dialogo->windowTitle();
+        auto *imagem = dialogo->findChild<TImagemMensagem *>(QStringLiteral("Img_Mensagem"));
+        recurso_visto = imagem->Recurso();
+        tem_figura = !imagem->Icone().isNull();
+        faixa = dialogo->findChild<QLabel *>(QStringLiteral("dxRibbon1"))->text();
+        cor_texto = dialogo->findChild<QFrame *>(QStringLiteral("Pnl_Topo"))->palette().color(QPalette::Window);
+        Agir(dialogo, QStringLiteral("Esc"));
+    });
+    // OK alone: its own press or Esc ends the dialog with cancel.
+    QCOMPARE(TMensagens::MSG_DLG(QStringLiteral("Texto"), tipo, {BtOk}, 0), R::mrCancel);
+
+    QCOMPARE(titulo_visto, titulo);
+    QCOMPARE(faixa, titulo);
+    QCOMPARE(recurso_visto, recurso);
+    QCOMPARE(tem_figura, !recurso.isEmpty());
+    QCOMPARE(cor_texto, QColor(211, 228, 248));
+}
+
+void TstMensagens::botoes_data()
+{
+    QTest::addColumn<TMsgBotoes>("botoes");
+    QTest::addColumn<QStringList>("nomes");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QList<int>>("esquerdas");
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QString>("cancelar");
+
+    // Window 365 wide: the row starts at (365 - 2 - 2 - W) / 2.
+    QTest::newRow("ok") << TMsgBotoes{BtOk} << QStringList{"Ok"} << QStringList{"&Ok"}
+                        << QList<int>{143} << "Ok" << "";
+    QTest::newRow("sim nao") << TMsgBotoes{BtNao, BtSim} << QStringList{"Sim", "Nao"}
+                             << QStringList{"&Sim", "&Não"} << QList<int>{103, 182} << "Sim" << "Nao";
+    QTest::newRow("abortar repetir ignorar")
+        << TMsgBotoes{BtAborte, BtRepetir, BtIgnorar} << QStringList{"Abortar", "Repetir", "Ignorar"}
+        << QStringList{"&Abortar", "&Repetir", "&Ignorar"} << QList<int>{64, 143, 222} << "Repetir" << "";
+    QTest::newRow("sim nao cancelar")
+        << TMsgBotoes{BtSim, BtNao, BtCancelar} << QStringList{"Sim", "Nao", "Cancelar"}
+        << QStringList{"&Sim", "&Não", "&Cancelar"} << QList<int>{64, 143, 222} << "Sim" << "Cancelar";
+    QTest::newRow("todos") << TMsgBotoes{BtTudo, BtTudoNao, BtTudoSim}
+                           << QStringList{"Todos", "Tudo_Nao", "Tudo_Sim"}
+                           << QStringList{"&Todos", "T&udo Não", "Tu&do Sim"} << QList<int>{64, 143, 222}
+                           << "" << "";
+    // Help sits at the left edge and takes no place in the row.
+    QTest::newRow("ajuda") << TMsgBotoes{BtOk, BtAjuda, BtDesbloqueio}
+                           << QStringList{"Ok", "Ajuda", "Desbloquear"}
+                           << QStringList{"&Ok", "", "Desbloquear[F2]"} << QList<int>{103, 0, 182} << "Ok" << "";
+    // A row wider than the window starts left of it, halved toward zero.
+    QTest::newRow("seis") << TMsgBotoes{BtSim, BtNao, BtOk, BtCancelar, BtAborte, BtRepetir}
+                          << QStringList{"Sim", "Nao", "Ok", "Cancelar", "Abortar", "Repetir"}
+                          << QStringList{"&Sim", "&Não", "&Ok", "&Cancelar", "&Abortar", "&Repetir"}
+                          << QList<int>{-54, 25, 104, 183, 262, 341} << "Ok" << "Cancelar";
+}
+
+void TstMensagens::botoes()
+{
+    QFETCH(TMsgBotoes, botoes);
+    QFETCH(QStringList, nomes);
+    QFETCH(QStringList, captions);
+    QFETCH(QList<int>, esquerdas);
+    QFETCH(QString, padrao);
+    QFETCH(QString, cancelar);
+
+    QStringList nomes_vistos, captions_vistos, padroes;
+    QList<int> esquerdas_vistas;
+    QList<QRect> geometrias;
+    QString com_foco;
+    bool todos_com_glifo = true;
+    QString apos_esc;
+    Ao_Abrir([&](TMensagens *dialogo) {
+        for (QPushButton *botao : Botoes(dialogo)) {
+            nomes_vistos << botao->objectName();
+            captions_vistos << botao->text();
+            esquerdas_vistas << botao->x();
+            geometrias << botao->geometry();
+            todos_com_glifo = todos_com_glifo && !botao->icon().isNull();
+            if (botao->isDefault())
+                padroes << botao->objectName();
+        }
+        if (QWidget *foco = QApplication::focusWidget())
+            com_foco = foco->objectName();
+        // Esc presses the cancel button, whichever control has the focus.
+        const bool fechou = Fechou_Apos(dialogo, QStringLiteral("semfoco,Esc"));
+        apos_esc = fechou ? QString::number(dialogo->result()) : QStringLiteral("aberto");
+    });
+    TMensagens::MSG_DLG(QStringLiteral("Texto"), MsAtencao, botoes, 0);
+
+    QCOMPARE(nomes_vistos, nomes);
+    QCOMPARE(captions_vistos, captions);
+    QCOMPARE(esquerdas_vistas, esquerdas);
+    for (int i = 0; i < geometrias.size(); ++i) {
+        QCOMPARE(geometrias.at(i).top(), 8);
+        QCOMPARE(geometrias.at(i).height(), 25);
+        QCOMPARE(geometrias.at(i).width(), nomes.at(i) == QLatin1String("Ajuda") ? 30 : 75);
+    }
+    QVERIFY(todos_com_glifo);
+    QCOMPARE(padroes, padrao.isEmpty() ? QStringList() : QStringList{padrao});
+    QCOMPARE(com_foco, nomes.constFirst());
+
+    QString esperado = QStringLiteral("aberto");
+    if (cancelar == QLatin1String("Cancelar"))
+        esperado = QString::number(R::mrCancel);
+    else if (cancelar == QLatin1String("Nao"))
+        esperado = QString::number(R::mrNo);
+    QCOMPARE(apos_esc, esperado);
+}
+
+void TstMensagens::resultados_data()
+{
+    QTest::addColumn<TMsgBotoes>("botoes");
+    QTest::addColumn<QString>("acoes");
+    QTest::addColumn<int>("resultado");
+
+    QTest::newRow("ok pressionado") << TMsgBotoes{BtOk} << "press:Ok" << R::mrCancel;
+    QTest::newRow("enter no foco") << TMsgBotoes{BtSim, BtNao} << "Return" << R::mrYes;
+    QTest::newRow("tab enter") << TMsgBotoes{BtSim, BtNao} << "Tab,Return" << R::mrNo;
+    QTest::newRow("espaco") << TMsgBotoes{BtSim, BtNao} << "Space" << R::mrYes;
+    QTest::newRow("alt s") << TMsgBotoes{BtSim, BtNao} << "Alt+S" << R::mrYes;
+    QTest::newRow("alt n") << TMsgBotoes{BtSim, BtNao} << "Alt+N" << R::mrNo;
+    QTest::newRow("clique nao") << TMsgBotoes{BtSim, BtNao} << "click:Nao" << R::mrNo;
+    QTest::newRow("abortar") << TMsgBotoes{BtAborte, BtRepetir, BtIgnorar} << "Return" << R::mrAbort;
+    // Enter with no button focused presses the default button.
+    QTest::newRow("padrao repetir") << TMsgBotoes{BtAborte, BtRepetir, BtIgnorar} << "semfoco,Return" << R::mrRetry;
+    QTest::newRow("padrao sim") << TMsgBotoes{BtNao, BtCancelar, BtSim} << "semfoco,Return" << R::mrYes;
+    QTest::newRow("sem padrao") << TMsgBotoes{BtTudo, BtTudoSim} << "semfoco,Return" << -1;
+    // The default OK is pressed, and a click on OK does nothing.
+    QTest::newRow("padrao ok") << TMsgBotoes{BtOk, BtDesbloqueio} << "Tab,semfoco,Return" << -1;
+    QTest::newRow("esc sem cancelar") << TMsgBotoes{BtAborte, BtRepetir, BtIgnorar} << "Esc" << -1;
+    QTest::newRow("repetir") << TMsgBotoes{BtAborte, BtRepetir, BtIgnorar} << "Alt+R" << R::mrRetry;
+    QTest::newRow("ignorar") << TMsgBotoes{BtAborte, BtRepetir, BtIgnorar} << "click:Ignorar" << R::mrIgnore;
+    QTest::newRow("todos") << TMsgBotoes{BtTudo, BtTudoNao, BtTudoSim} << "Alt+T" << R::mrAll;
+    QTest::newRow("tudo nao") << TMsgBotoes{BtTudo, BtTudoNao, BtTudoSim} << "Alt+U" << R::mrNoToAll;
+    QTest::newRow("tudo sim") << TMsgBotoes{BtTudo, BtTudoNao, BtTudoSim} << "Alt+D" << R::mrYesToAll;
+    QTest::newRow("desbloquear") << TMsgBotoes{BtOk, BtDesbloqueio} << "click:Desbloquear" << R::mrDesbloqueio;
+    // The help button opens help only; the dialog stays.
+    QTest::newRow("ajuda") << TMsgBotoes{BtOk, BtAjuda} << "click:Ajuda,press:Ok" << R::mrCancel;
+    // Alt+O away from OK is only its accelerator: a click, which does nothing.
+    QTest::newRow("alt o longe do ok") << TMsgBotoes{BtOk, BtDesbloqueio} << "Tab,Alt+O" << -1;
+}
+
+void TstMensagens::resultados()
+{
+    QFETCH(TMsgBotoes, botoes);
+    QFETCH(QString, acoes);
+    QFETCH(int, resultado);
+
+    Ao_Abrir([acoes](TMensagens *dialogo) { Fechou_Apos(dialogo, acoes); });
+    QCOMPARE(TMensagens::MSG_DLG(QStringLiteral("Texto"), MsConfirmacao, botoes, 0), resultado);
+}
+
+void TstMensagens::fecharMensagemDeErro_data()
+{
+    QTest::addColumn<QString>("acoes");
+    QTest::addColumn<bool>("fecha");
+
+    QTest::newRow("enter") << "Return" << false;
+    QTest::newRow("enter numerico") << "Enter" << false;
+    QTest::newRow("espaco") << "Space" << false;
+    QTest::newRow("esc") << "Esc" << true;
+    QTest::newRow("alt o") << "Alt+O" << true;
+    QTest::newRow("ctrl o") << "Ctrl+O" << false;
+    QTest::newRow("mouse") << "press:Ok" << true;
+}
+
+void TstMensagens::fecharMensagemDeErro()
+{
+    QFETCH(QString, acoes);
+    QFETCH(bool, fecha);
+
+    bool fechou = false;
+    QString titulo;
+    Ao_Abrir([&](TMensagens *dialogo) {
+        titulo = dialogo->windowTitle();
+        fechou = Fechou_Apos(dialogo, acoes);
+    });
+    TMensagens::MSG_Erro(QStringLiteral("Falha ao gravar"));
+    QCOMPARE(titulo, QStringLiteral("Erro !"));
+    QCOMPARE(fechou, fecha);
+}
+
+void TstMensagens::confirmacaoGeral_data()
+{
+    QTest::addColumn<QString>("acoes");
+    QTest::addColumn<bool>("sim");
+
+    QTest::newRow("enter") << "Return" << true;
+    QTest::newRow("alt s") << "Alt+S" << true;
+    QTest::newRow("esc") << "Esc" << false;
+    QTest::newRow("alt n") << "Alt+N" << false;
+    QTest::newRow("clique sim") << "click:Sim" << true;
+    QTest::newRow("fechar janela") << "Alt+F4" << false;
+}
+
+void TstMensagens::confirmacaoGeral()
+{
+    QFETCH(QString, acoes);
+    QFETCH(bool, sim);
+
+    Ao_Abrir([acoes](TMensagens *dialogo) {
+        if (acoes == QLatin1String("Alt+F4"))
+            dialogo->close();
+        else
+            Fechou_Apos(dialogo, acoes);
+    });
+    QCOMPARE(TMensagens::MSG_Conf_Geral(QStringLiteral("Excluir o item?"), 0), sim);
+}
+
+void TstMensagens::tamanho_data()
+{
+    QTest::addColumn<QString>("texto");
+
+    QTest::newRow("curto") << QStringLiteral("Gravado.");
+    QTest::newRow("largo") << QStringLiteral("Registro em uso por outro terminal da loja");
+    QTest::newRow("alto") << QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8");
+    QTest::newRow("largo e alto") << QStringLiteral("Registro em uso por outro terminal da loja\n\n\n\n\n\n\n!");
+}
+
+void TstMensagens::tamanho()
+{
+    QFETCH(QString, texto);
+
+    QSize janela, rotulo;
+    int esquerda_ok = 0;
+    Ao_Abrir([&](TMensagens *dialogo) {
+        // The window system's frame is outside; the strip drawn as title
+        // bar and the border are inside the widget.
+        janela = dialogo->size();
+        rotulo = Texto(dialogo)->sizeHint();
+        esquerda_ok = Botao(dialogo, "Ok")->x();
+        Agir(dialogo, QStringLiteral("Esc"));
+    });
+    TMensagens::MSG_Atencao(texto);
+
+    // The designed window is 365 x 179; a label past 284 x 81 grows it.
+    const int largura = rotulo.width() > 284 ? rotulo.width() - 260 + 365 : 365;
+    const int altura = rotulo.height() > 81 ? rotulo.height() + 179 - 35 : 179;
+    QCOMPARE(janela, QSize(largura, altura));
+    QCOMPARE(esquerda_ok, (largura - 4 - 75) / 2);
+    if (QTest::currentDataTag() == QLatin1String("curto"))
+        QCOMPARE(janela, QSize(365, 179));
+    else if (QTest::currentDataTag() == QLatin1String("largo"))
+        QVERIFY(janela.width() > 365);
+    else if (QTest::currentDataTag() == QLatin1String("alto"))
+        QVERIFY(janela.height() > 179);
+}
+
+void TstMensagens::listaDeOpcoes_data()
+{
+    QTest::addColumn<int>("inicial");
+    QTest::addColumn<QString>("acoes");
+    QTest::addColumn<QChar>("escolha");
+
+    QTest::newRow("enter") << 1 << "Return" << QChar('D');
+    QTest::newRow("seta acima") << 1 << "Up,Return" << QChar('L');
+    QTest::newRow("alt o") << 0 << "Alt+O" << QChar('L');
+    QTest::newRow("mouse no ok") << 1 << "press:Ok" << QChar('D');
+    QTest::newRow("espaco no ok") << 0 << "Tab,Space" << QChar('L');
+}
+
+void TstMensagens::listaDeOpcoes()
+{
+    QFETCH(int, inicial);
+    QFETCH(QString, acoes);
+    QFETCH(QChar, escolha);
+
+    QString titulo, texto;
+    QStringList opcoes;
+    int marcada = -1;
+    bool foco_na_opcao = false;
+    int altura = 0;
+    bool fechou = false;
+    Ao_Abrir([&](TMensagens *dialogo) {
+        titulo = dialogo->windowTitle();
+        texto = Texto(dialogo)->text();
+        const QList<QRadioButton *> radios = dialogo->findChildren<QRadioButton *>();
+        for (int i = 0; i < radios.size(); ++i) {
+            opcoes << radios.at(i)->text();
+            if (radios.at(i)->isChecked())
+                marcada = i;
+        }
+        foco_na_opcao = qobject_cast<QRadioButton *>(QApplication::focusWidget()) != nullptr;
+        altura = dialogo->height();
+        fechou = Fechou_Apos(dialogo, acoes);
+    });
+    const QStringList lista{QStringLiteral("Loja=L"), QStringLiteral("Depósito=D")};
+    const QChar resposta = TMensagens::MSG_ListaOpcoes(lista, QStringLiteral("Imprimir qual estoque?"), inicial);
+
+    QCOMPARE(titulo, QStringLiteral("Confirma !"));
+    QCOMPARE(texto, QStringLiteral("Imprimir qual estoque?"));
+    QCOMPARE(opcoes, (QStringList{QStringLiteral("Loja"), QStringLiteral("Depósito")}));
+    QCOMPARE(marcada, inicial);
+    QVERIFY(foco_na_opcao);
+    // The height follows the options (+ 260), not the text or the designed 500.
+    QVERIFY2(altura > 260 && altura < 500, qPrintable(QString::number(altura)));
+    QVERIFY(fechou);
+    QCOMPARE(resposta, escolha);
+}
+
+void TstMensagens::listaDeOpcoesVazia()
+{
+    QString titulo, texto;
+    Ao_Abrir([&](TMensagens *dialogo) {
+        titulo = dialogo->windowTitle();
+        texto = Texto(dialogo)->text();
+        Agir(dialogo, QStringLiteral("Esc"));
+    });
+    QCOMPARE(TMensagens::MSG_ListaOpcoes({}, QStringLiteral("Escolha"), 0), QChar(' '));
+    QCOMPARE(titulo, QStringLiteral("Erro !"));
+    QCOMPARE(texto, QStringLiteral("Lista de Opções sem Itens !"));
+}
+
+void TstMensagens::bipesAntesDeMostrar()
+{
+    struct TBipeVisto
+    {
+        std::vector<int> tons;
+        bool dialogo_visivel;
+    };
+    std::vector<TBipeVisto> bipes;
+    TBipe::SetTocador([&bipes](const std::vector<TTom> &tons) {
+        TBipeVisto visto{{}, QApplication::activeModalWidget() != nullptr};
+        for (const TTom &tom : tons)
+            visto.tons.insert(visto.tons.end(), {tom.Frequencia, tom.Duracao});
+        bipes.push_back(visto);
+    });
+    TBipe::SetAtivo(true);
+
+    Ao_Abrir([](TMensagens *dialogo) { Agir(dialogo, QStringLiteral("Esc")); });
+    TMensagens::MSG_Informacao(QStringLiteral("Contagem gravada"));
+    TBipe::SetAtivo(false);
+    Ao_Abrir([](TMensagens *dialogo) { Agir(dialogo, QStringLiteral("Esc")); });
+    TMensagens::MSG_Informacao(QStringLiteral("Sem som"));
+    TBipe::SetTocador(nullptr);
+
+    QCOMPARE(bipes.size(), std::size_t(1));
+    QCOMPARE(bipes.front().tons, (std::vector<int>{500, 100, 1000, 200}));
+    QVERIFY(!bipes.front().dialogo_visivel);
+}
+
+void TstMensagens::clarearCor_data()
+{
+    QTest::addColumn<QColor>("cor");
+    QTest::addColumn<double>("fator");
+    QTest::addColumn<QColor>("clara");
+
+    QTest::newRow("azul celeste") << QColor(166, 202, 240) << 5.0 << QColor(211, 228, 248);
+    QTest::newRow("dez e branco") << QColor(166, 202, 240) << 10.0 << QColor(255, 255, 255);
+    QTest::newRow("zero mantem") << QColor(166, 202, 240) << 0.0 << QColor(166, 202, 240);
+    QTest::newRow("preto") << QColor(0, 0, 0) << 5.0 << QColor(128, 128, 128);
+    QTest::newRow("meio exato") << QColor(100, 10, 255) << 5.0 << QColor(178, 132, 255);
+    QTest::newRow("fracao") << QColor(0, 100, 200) << 2.5 << QColor(64, 139, 214);
+}
+
+void TstMensagens::clarearCor()
+{
+    QFETCH(QColor, cor);
+    QFETCH(double, fator);
+    QFETCH(QColor, clara);
+
+    QCOMPARE(TMensagens::ClarearCor(cor, fator), clara);
+}
+
+QTEST_MAIN(TstMensagens)
+#include "tst_mensagens.moc"
