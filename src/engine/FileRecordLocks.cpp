@@ -27,8 +27,10 @@ QString TFileRecordLocks::PathOf(const QString &key) const
 
 bool TFileRecordLocks::TryLock(const QString &key)
 {
+    // Held here already means held by another table of this session: the
+    // first one's post would otherwise free it under the second one's edit.
     if (m_held.contains(key))
-        return true;
+        return false;
     if (!QDir().mkpath(m_directory))
         throw EDBEngineError(QStringLiteral("Não foi possível criar o diretório de controle %1").arg(m_directory),
                              DBIERR_GENERIC);
