@@ -150,16 +150,20 @@ qint64 TSession::Execute(const QString &localSql, const QString &queryAlias, con
 
 void TSession::StartTransaction()
 {
-    if (m_transactionDepth++ == 0)
+    // Counted only once begun: a refused begin leaves no transaction behind.
+    if (m_transactionDepth == 0)
         Backend().Begin();
+    ++m_transactionDepth;
 }
 
 void TSession::Commit()
 {
     if (m_transactionDepth == 0)
         return;
-    if (--m_transactionDepth == 0)
+    // A failed commit leaves the transaction open, for the guard to roll back.
+    if (m_transactionDepth == 1)
         Backend().Commit();
+    --m_transactionDepth;
 }
 
 void TSession::Rollback()
@@ -188,6 +192,6 @@ TTransactionGuard::~TTransactionGuard()
 
 void TTransactionGuard::Commit()
 {
-    m_done = true;
     m_session.Commit();
+    m_done = true;
 }
