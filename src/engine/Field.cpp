@@ -139,9 +139,48 @@ QDateTime TField::AsDateTime() const
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
 
+// The value as a field of type `type` holds it: text for text fields, double
+// for numbers, QDate for dates. Throws EConvertError when it does not fit.
+static QVariant ToFieldType(TFieldType type, const QString &name, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const int id = value.metaType().id();
+    const bool isDate = id == QMetaType::QDate || id == QMetaType::QDateTime;
+    const bool isText = id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
+    switch (type) {
+    case TFieldType::ftString:
+    case TFieldType::ftMemo:
+        if (isDate)
+            return TField::FormatValue(TFieldType::ftDate, value);
+        if (!isText && value.canConvert<double>() && id != QMetaType::Bool)
+            return TField::FormatValue(TFieldType::ftFloat, value.toDouble());
+        return value.toString();
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency: {
+        if (isText)
+            return TField::ParseText(type, value.toString());
+        bool ok = false;
+        const double d = isDate ? 0.0 : value.toDouble(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("Valor não numérico para o campo '%1'").arg(name));
+        return d;
+    }
+    case TFieldType::ftDate:
+        if (isText)
+            return TField::ParseText(type, value.toString());
+        if (id == QMetaType::QDateTime)
+            return value.toDateTime().date().isValid() ? QVariant(value.toDateTime().date()) : QVariant();
+        if (id == QMetaType::QDate)
+            return value.toDate().isValid() ? value : QVariant();
+        throw EConvertError(QStringLiteral("Valor que não é data para o campo de data '%1'").arg(name));
+    }
+    return value;
+}
+
 void TField::SetValue(const QVariant &value)
 {
-    m_dataSet->SetBufferValue(m_index, value);
+    m_dataSet->SetBufferValue(m_index, ToFieldType(m_def.DataType, m_def.Name, value));
 }
 
 void TField::SetAsString(const QString &value)
@@ -151,20 +190,12 @@ void TField::SetAsString(const QString &value)
 
 void TField::SetAsFloat(double value)
 {
-    if (m_def.DataType == TFieldType::ftString || m_def.DataType == TFieldType::ftMemo)
-        SetValue(FormatValue(TFieldType::ftFloat, value));
-    else if (m_def.DataType == TFieldType::ftDate)
-        throw EConvertError(QStringLiteral("Valor numérico não pode ser gravado no campo de data '%1'").arg(m_def.Name));
-    else
-        SetValue(value);
+    SetValue(value);
 }
 
 void TField::SetAsInteger(int value)
 {
-    if (m_def.DataType == TFieldType::ftString || m_def.DataType == TFieldType::ftMemo)
-        SetValue(QString::number(value));
-    else
-        SetAsFloat(value);
+    SetValue(value);
 }
 
 void TField::SetAsDateTime(const QDateTime &value)
@@ -174,12 +205,7 @@ void TField::SetAsDateTime(const QDateTime &value)
 
 void TField::SetAsDate(const QDate &value)
 {
-    if (m_def.DataType == TFieldType::ftDate)
-        SetValue(value.isValid() ? QVariant(value) : QVariant());
-    else if (m_def.DataType == TFieldType::ftString || m_def.DataType == TFieldType::ftMemo)
-        SetValue(FormatValue(TFieldType::ftDate, value));
-    else
-        throw EConvertError(QStringLiteral("Data não pode ser gravada no campo numérico '%1'").arg(m_def.Name));
+    SetValue(value.isValid() ? QVariant(value) : QVariant());
 }
 
 void TField::Clear()
