@@ -29,10 +29,14 @@ TTableFilter TTableFilter::Parse(const QString &text, const QList<TFieldDef> &fi
             break;
         if (!expectCondition) {
             const QString rest = text.mid(i);
-            if (rest.startsWith(QLatin1String("and"), Qt::CaseInsensitive)) {
+            const auto word = [&](QLatin1String w) {
+                return rest.startsWith(w, Qt::CaseInsensitive)
+                       && (rest.size() == w.size() || rest.at(w.size()).isSpace() || rest.at(w.size()) == QLatin1Char('['));
+            };
+            if (word(QLatin1String("and"))) {
                 filter.Sql += QStringLiteral(" AND ");
                 i += 3;
-            } else if (rest.startsWith(QLatin1String("or"), Qt::CaseInsensitive)) {
+            } else if (word(QLatin1String("or"))) {
                 filter.Sql += QStringLiteral(" OR ");
                 i += 2;
             } else {
@@ -83,13 +87,22 @@ TTableFilter TTableFilter::Parse(const QString &text, const QList<TFieldDef> &fi
             }
             value += text.at(i++);
         }
+        const QString column = TDialect::QuoteIdent(field->Name);
+        expectCondition = false;
+        // A blank field is stored as null or as empty text; both read as ''.
+        if (value.isEmpty() && op == QLatin1String("=")) {
+            filter.Sql += QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column);
+            continue;
+        }
+        if (value.isEmpty() && op == QLatin1String("<>")) {
+            filter.Sql += QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(column);
+            continue;
+        }
         QVariant bound = TField::ParseText(field->DataType, value);
         if (field->DataType == TFieldType::ftDate)
             bound = dialect.DateToStorage(bound.toDate());
-        filter.Sql += QStringLiteral("(%1 %2 %3)").arg(TDialect::QuoteIdent(field->Name), op,
-                                                       dialect.Placeholder(int(filter.Binds.size())));
+        filter.Sql += QStringLiteral("(%1 %2 %3)").arg(column, op, dialect.Placeholder(int(filter.Binds.size())));
         filter.Binds << bound;
-        expectCondition = false;
     }
     if (expectCondition && !filter.Sql.isEmpty())
         Bad(text);
