@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -137,7 +138,32 @@ void TSqliteBackend::Fail(const QSqlError &error, const QString &sql) const
     if (message.isEmpty())
         message = QStringLiteral("Erro do banco de dados");
     Q_UNUSED(sql);
-    throw EDBEngineError(message, CodeOf(error));
+    throw EDBEngineError(Explain(message), CodeOf(error));
+}
+
+// SQLite's words for what the operator can act on, naming the table, the
+// field or the data directory that is missing.
+QString TSqliteBackend::Explain(const QString &message) const
+{
+    static const QRegularExpression noTable(QStringLiteral("^no such table: (?:([^.]+)\\.)?(.+)$"));
+    static const QRegularExpression noColumn(QStringLiteral("^no such column: (.+)$"));
+    static const QRegularExpression unique(QStringLiteral("^UNIQUE constraint failed: (.+)$"));
+    if (const auto m = noTable.match(message); m.hasMatch()) {
+        const QString alias = m.captured(1).toUpper();
+        const QString table = m.captured(2).toUpper();
+        if (alias.isEmpty())
+            return QStringLiteral("Tabela %1.DB não encontrada").arg(table);
+        const auto it = std::find_if(m_aliases.cbegin(), m_aliases.cend(), [&](const TAlias &a) { return a.Name == alias; });
+        if (it != m_aliases.cend() && !QFileInfo::exists(it->Path))
+            return QStringLiteral("Diretório %1 do alias %2 não encontrado (tabela %3.DB)")
+                .arg(QDir::toNativeSeparators(it->Path), alias, table);
+        return QStringLiteral("Tabela %1.DB não encontrada no alias %2").arg(table, alias);
+    }
+    if (const auto m = noColumn.match(message); m.hasMatch())
+        return QStringLiteral("Campo %1 não encontrado").arg(m.captured(1));
+    if (const auto m = unique.match(message); m.hasMatch())
+        return QStringLiteral("Violação de chave: %1").arg(m.captured(1));
+    return message;
 }
 
 void TSqliteBackend::ExecPlain(const QString &sql)

@@ -48,6 +48,7 @@ private:
     void Attach(const TAlias &alias, bool create);
     void ExecPlain(const QString &sql);
     [[noreturn]] void Fail(const QSqlError &error, const QString &sql) const;
+    QString Explain(const QString &message) const;
 
     TSqliteDialect m_dialect;
     QString m_connection;
