@@ -6,22 +6,33 @@ TDataSet::TDataSet(QObject *parent) : QObject(parent) {}
 
 TDataSet::~TDataSet() = default;
 
+int TDataSet::CurrentRow() const
+{
+    if (m_current == DeferredRow)
+        m_current = ResolveRow();
+    return m_current;
+}
+
 void TDataSet::First()
 {
+    CheckBrowseMode();
     SetCurrent(RecordCount() > 0 ? 0 : -1);
     SetEofBof(RecordCount() == 0, true);
 }
 
 void TDataSet::Last()
 {
+    CheckBrowseMode();
     SetCurrent(RecordCount() - 1);
     SetEofBof(true, RecordCount() == 0);
 }
 
 void TDataSet::Next()
 {
-    if (m_current + 1 < RecordCount()) {
-        SetCurrent(m_current + 1);
+    CheckBrowseMode();
+    const int current = CurrentRow();
+    if (current + 1 < RecordCount()) {
+        SetCurrent(current + 1);
         SetEofBof(false, false);
     } else {
         SetEofBof(true, RecordCount() == 0);
@@ -30,8 +41,10 @@ void TDataSet::Next()
 
 void TDataSet::Prior()
 {
-    if (m_current > 0) {
-        SetCurrent(m_current - 1);
+    CheckBrowseMode();
+    const int current = CurrentRow();
+    if (current > 0) {
+        SetCurrent(current - 1);
         SetEofBof(false, false);
     } else {
         SetEofBof(RecordCount() == 0, true);
@@ -40,6 +53,7 @@ void TDataSet::Prior()
 
 void TDataSet::MoveTo(int row)
 {
+    CheckBrowseMode();
     if (row < 0 || row >= RecordCount())
         return;
     SetCurrent(row);
@@ -90,6 +104,7 @@ void TDataSet::SetBufferValue(int field, const QVariant &value)
     if (field >= m_buffer.size())
         m_buffer.resize(FieldCount());
     m_buffer[field] = value;
+    m_modified = true;
     emit FieldChanged(field);
 }
 
@@ -122,6 +137,14 @@ void TDataSet::ClearFields()
     m_buffer.clear();
     m_current = -1;
     m_eof = m_bof = true;
+    m_modified = false;
+}
+
+void TDataSet::SetCurrentDeferred(const QVariantList &buffer)
+{
+    m_current = DeferredRow;
+    m_buffer = buffer;
+    emit Scrolled();
 }
 
 void TDataSet::SetCurrent(int row)

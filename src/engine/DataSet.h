@@ -30,10 +30,12 @@ public:
     bool Active() const { return m_state != TDataSetState::dsInactive; }
     TDataSetState State() const { return m_state; }
 
-    bool IsEmpty() const { return RecordCount() == 0; }
+    virtual bool IsEmpty() const { return RecordCount() == 0; }
     virtual int RecordCount() const = 0;
     // Current row, 0-based; -1 when there is none (empty, or an appended record).
-    int CurrentRow() const { return m_current; }
+    int CurrentRow() const;
+    // Moving away from a record being edited or inserted posts it when a field
+    // was written and cancels it otherwise.
     void First();
     void Last();
     void Next();
@@ -56,6 +58,8 @@ public:
     // Record buffer used by TField.
     QVariant BufferValue(int field) const;
     void SetBufferValue(int field, const QVariant &value);
+    // A field was written since Edit or Append.
+    bool Modified() const { return m_modified; }
 
 signals:
     void StateChanged();
@@ -78,13 +82,24 @@ protected:
     QVariantList &Buffer() { return m_buffer; }
     const QVariantList &Buffer() const { return m_buffer; }
     void SetEofBof(bool eof, bool bof) { m_eof = eof; m_bof = bof; }
+    void SetModified(bool on) { m_modified = on; }
     virtual void CheckWritable(int field) const;
+    // Posts or cancels a pending edit or insert before the cursor moves.
+    virtual void CheckBrowseMode() {}
+    // The current record is loaded but its position is worked out only when
+    // asked for (ResolveRow), so a keyed look-up need not know every row.
+    void SetCurrentDeferred(const QVariantList &buffer);
+    bool CurrentDeferred() const { return m_current == DeferredRow; }
+    virtual int ResolveRow() const { return -1; }
 
 private:
+    static constexpr int DeferredRow = -2;
+
     std::vector<std::unique_ptr<TField>> m_fields;
     QVariantList m_buffer;
     TDataSetState m_state = TDataSetState::dsInactive;
-    int m_current = -1;
+    mutable int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;
+    bool m_modified = false;
 };

@@ -2,7 +2,8 @@
 
 #include "EngineError.h"
 #include "Session.h"
-#include "TableFilter.h"
+
+#include <QDir>
 
 namespace {
 
@@ -33,6 +34,11 @@ int Compare(const QVariant &a, const QVariant &b)
     return 0;
 }
 
+QString AndWhere(const QString &where)
+{
+    return where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ");
+}
+
 } // namespace
 
 TTable::TTable(TSession *session, QObject *parent) : TDataSet(parent), m_session(session) {}
@@ -53,77 +59,106 @@ void TTable::SetTableName(const QString &name)
     m_tableName = TDialect::NormalizeTable(name);
 }
 
+QStringList TTable::IndexFields(const QString &name) const
+{
+    const auto def = m_session->TableDef(m_alias, m_tableName);
+    if (def) {
+        for (const TIndexDef &index : def->Indexes)
+            if ((name.isEmpty() && index.Primary) || (!name.isEmpty() && index.Name.compare(name, Qt::CaseInsensitive) == 0))
+                return index.Fields;
+    }
+    if (name.isEmpty())
+        return {}; // no primary key: storage order
+    throw EDBEngineError(QStringLiteral("Índice '%1' não encontrado na tabela %2.DB").arg(name, m_tableName),
+                         DBIERR_NOTFOUND);
+}
+
 void TTable::SetIndexName(const QString &name)
 {
+    if (!Active()) {
+        m_indexName = name;
+        m_indexFieldsExplicit.clear();
+        return;
+    }
+    const QStringList fields = IndexFields(name);
+    CheckBrowseMode();
     m_indexName = name;
     m_indexFieldsExplicit.clear();
-    if (Active()) {
-        const auto def = m_session->TableDef(m_alias, m_tableName);
-        QStringList fields;
-        bool found = name.isEmpty();
-        for (const TIndexDef &index : def->Indexes) {
-            if ((name.isEmpty() && index.Primary) || (!name.isEmpty() && index.Name.compare(name, Qt::CaseInsensitive) == 0)) {
-                fields = index.Fields;
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            throw EDBEngineError(QStringLiteral("Índice '%1' não encontrado na tabela %2.DB").arg(name, m_tableName),
-                                 DBIERR_NOTFOUND);
-        if (fields != m_orderFields) {
-            m_orderFields = fields;
-            Rematerialize(CurrentRecordId());
-        }
+    if (fields != m_orderFields) {
+        m_orderFields = fields;
+        // Same rows, same record: only positions change.
+        ForgetIds();
+        emit DataReset();
     }
 }
 
 void TTable::SetIndexFieldNames(const QString &fields)
 {
-    m_indexName.clear();
-    m_indexFieldsExplicit = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (Active()) {
-        m_orderFields = m_indexFieldsExplicit;
-        Rematerialize(CurrentRecordId());
+        for (const QString &name : names)
+            FieldByName(name);
+        CheckBrowseMode();
+    }
+    m_indexName.clear();
+    m_indexFieldsExplicit = names;
+    if (Active() && m_orderFields != names) {
+        m_orderFields = names;
+        ForgetIds();
+        emit DataReset();
     }
 }
 
 void TTable::SetMasterSource(TDataSource *master, const QString &fields)
 {
+    disconnect(m_masterLink);
     m_master = master;
     m_masterFields = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (m_indexFieldsExplicit.isEmpty() && m_indexName.isEmpty())
         m_indexFieldsExplicit = m_masterFields;
     if (master)
-        connect(master, &TDataSource::DataChange, this, &TTable::MasterChanged);
+        m_masterLink = connect(master, &TDataSource::DataChange, this, &TTable::MasterChanged);
+    if (Active()) {
+        CheckBrowseMode();
+        m_masterValues = MasterValues();
+        m_masterHadRecord = MasterHasRecord();
+        Rerange(-1);
+    }
+}
+
+TTableFilter TTable::ParseFilter(const QString &text) const
+{
+    return TTableFilter::Parse(text, m_stored, m_session->Backend().Dialect());
 }
 
 void TTable::SetFilter(const QString &filter)
 {
-    m_filter = filter;
     if (Active() && m_filtered) {
-        const TTableFilter parsed = TTableFilter::Parse(m_filter, m_stored, m_session->Backend().Dialect());
+        const TTableFilter parsed = ParseFilter(filter); // a bad text changes nothing
+        CheckBrowseMode();
+        m_filter = filter;
         m_filterSql = parsed.Sql;
         m_filterBinds = parsed.Binds;
-        Rematerialize(-1);
+        Rerange(-1);
+        return;
     }
+    m_filter = filter;
 }
 
 void TTable::SetFiltered(bool on)
 {
     if (m_filtered == on)
         return;
-    m_filtered = on;
-    if (Active()) {
-        m_filterSql.clear();
-        m_filterBinds.clear();
-        if (on) {
-            const TTableFilter parsed = TTableFilter::Parse(m_filter, m_stored, m_session->Backend().Dialect());
-            m_filterSql = parsed.Sql;
-            m_filterBinds = parsed.Binds;
-        }
-        Rematerialize(-1);
+    if (!Active()) {
+        m_filtered = on;
+        return;
     }
+    const TTableFilter parsed = on ? ParseFilter(m_filter) : TTableFilter();
+    CheckBrowseMode();
+    m_filtered = on;
+    m_filterSql = parsed.Sql;
+    m_filterBinds = parsed.Binds;
+    Rerange(-1);
 }
 
 void TTable::CheckActive() const
@@ -132,73 +167,82 @@ void TTable::CheckActive() const
         throw EDBEngineError(QStringLiteral("A tabela %1.DB não está aberta").arg(m_tableName), DBIERR_GENERIC);
 }
 
+bool TTable::MasterHasRecord() const
+{
+    TDataSet *master = m_master ? m_master->DataSet() : nullptr;
+    return master && master->Active() && (master->State() == TDataSetState::dsInsert || !master->IsEmpty());
+}
+
+QVariantList TTable::MasterValues() const
+{
+    QVariantList values;
+    TDataSet *master = m_master ? m_master->DataSet() : nullptr;
+    for (const QString &name : m_masterFields) {
+        TField *field = master && master->Active() ? master->FindField(name) : nullptr;
+        values << (field ? field->Value() : QVariant());
+    }
+    return values;
+}
+
 void TTable::Open()
 {
     if (Active())
         return;
     const auto def = m_session->TableDef(m_alias, m_tableName);
-    if (!def)
+    if (!def) {
+        const QString path = m_session->AliasPath(m_alias);
+        if (!QDir(path).exists())
+            throw EDBEngineError(QStringLiteral("Diretório %1 do alias %2 não encontrado (tabela %3.DB)")
+                                     .arg(QDir::toNativeSeparators(path), m_alias, m_tableName),
+                                 DBIERR_NOTFOUND);
         throw EDBEngineError(QStringLiteral("Tabela %1.DB não encontrada no alias %2").arg(m_tableName, m_alias),
                              DBIERR_NOTFOUND);
-    m_stored = def->Fields;
+    }
+    const QList<TFieldDef> stored = def->Fields;
     QList<TFieldDef> exposed;
     if (m_declared.isEmpty()) {
-        exposed = m_stored;
+        exposed = stored;
     } else {
         for (const TFieldDef &declared : m_declared) {
-            const auto stored = std::find_if(m_stored.cbegin(), m_stored.cend(), [&](const TFieldDef &f) {
+            const auto found = std::find_if(stored.cbegin(), stored.cend(), [&](const TFieldDef &f) {
                 return f.Name.compare(declared.Name, Qt::CaseInsensitive) == 0;
             });
-            if (stored == m_stored.cend())
+            if (found == stored.cend())
                 throw EDBEngineError(QStringLiteral("Tabela %1.DB: campo \"%2\" não encontrado").arg(m_tableName, declared.Name),
                                      DBIERR_NOTFOUND);
-            if (!SameType(declared.DataType, stored->DataType))
+            if (!SameType(declared.DataType, found->DataType))
                 throw EDBEngineError(QStringLiteral("Tabela %1.DB: o campo \"%2\" tem outro tipo").arg(m_tableName, declared.Name),
                                      DBIERR_NOTFOUND);
             TFieldDef field = declared;
-            field.Name = stored->Name;
-            field.Size = stored->Size;
+            field.Name = found->Name;
+            field.Size = found->Size;
             exposed << field;
         }
     }
-    m_tableRef = m_session->Backend().Dialect().TableRef(m_alias, m_tableName);
-    m_orderFields.clear();
-    if (!m_indexFieldsExplicit.isEmpty()) {
-        m_orderFields = m_indexFieldsExplicit;
-    } else {
-        bool found = false;
-        for (const TIndexDef &index : def->Indexes) {
-            if ((m_indexName.isEmpty() && index.Primary)
-                || (!m_indexName.isEmpty() && index.Name.compare(m_indexName, Qt::CaseInsensitive) == 0)) {
-                m_orderFields = index.Fields;
-                found = true;
-                break;
-            }
-        }
-        if (!found && !m_indexName.isEmpty())
-            throw EDBEngineError(QStringLiteral("Índice '%1' não encontrado na tabela %2.DB").arg(m_indexName, m_tableName),
+    const QStringList order = m_indexFieldsExplicit.isEmpty() ? IndexFields(m_indexName) : m_indexFieldsExplicit;
+    for (const QString &name : order)
+        if (!std::any_of(stored.cbegin(), stored.cend(),
+                         [&](const TFieldDef &f) { return f.Name.compare(name, Qt::CaseInsensitive) == 0; }))
+            throw EDBEngineError(QStringLiteral("Tabela %1.DB: campo \"%2\" do índice não encontrado").arg(m_tableName, name),
                                  DBIERR_NOTFOUND);
-    }
-    m_filterSql.clear();
-    m_filterBinds.clear();
-    if (m_filtered && !m_filter.isEmpty()) {
-        const TTableFilter parsed = TTableFilter::Parse(m_filter, m_stored, m_session->Backend().Dialect());
-        m_filterSql = parsed.Sql;
-        m_filterBinds = parsed.Binds;
-    }
+    m_stored = stored;
+    const TTableFilter parsed = m_filtered ? ParseFilter(m_filter) : TTableFilter();
+
+    m_orderFields = order;
+    m_filterSql = parsed.Sql;
+    m_filterBinds = parsed.Binds;
+    m_tableRef = m_session->Backend().Dialect().TableRef(m_alias, m_tableName);
+    m_masterValues = MasterValues();
+    m_masterHadRecord = MasterHasRecord();
     DefineFields(exposed);
-    m_masterValues.clear();
-    if (m_master && m_master->DataSet()) {
-        for (const QString &name : m_masterFields) {
-            TField *field = m_master->DataSet()->FindField(name);
-            m_masterValues << (field && m_master->DataSet()->Active() ? field->Value() : QVariant());
-        }
-    }
+    SetModified(false);
     SetState(TDataSetState::dsBrowse);
-    Materialize();
-    SetCurrent(m_ids.empty() ? -1 : 0);
-    SetEofBof(m_ids.empty(), true);
-    emit DataReset();
+    try {
+        Rerange(-1);
+    } catch (...) {
+        Close();
+        throw;
+    }
 }
 
 void TTable::Close()
@@ -207,6 +251,10 @@ void TTable::Close()
         return;
     ReleaseLock();
     m_ids.clear();
+    m_idsRead = false;
+    m_rows.clear();
+    m_rowsBuilt = false;
+    m_currentId = -1;
     m_cache.clear();
     m_editId = -1;
     ClearFields();
@@ -245,10 +293,9 @@ QString TTable::WhereClause(QVariantList &binds) const
             conditions << QStringLiteral("%1 = %2").arg(TDialect::QuoteIdent(m_masterFields.at(i)), dialect.Placeholder(int(binds.size())));
             binds << (value.metaType().id() == QMetaType::QDate ? dialect.DateToStorage(value.toDate()) : value);
         }
-        if (!m_master->DataSet() || !m_master->DataSet()->Active() || m_master->DataSet()->CurrentRow() < 0) {
-            if (!m_master->DataSet() || m_master->DataSet()->State() != TDataSetState::dsInsert)
-                conditions << QStringLiteral("1 = 0");
-        }
+        // An empty or closed master has no lines.
+        if (!m_masterHadRecord)
+            conditions << QStringLiteral("1 = 0");
     }
     if (!m_filterSql.isEmpty()) {
         conditions << QLatin1Char('(') + m_filterSql + QLatin1Char(')');
@@ -257,8 +304,29 @@ QString TTable::WhereClause(QVariantList &binds) const
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
-void TTable::Materialize()
+qint64 TTable::FirstId() const
 {
+    QVariantList binds;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_session->Backend().Dialect().RecordIdColumn(), m_tableRef)
+                        + WhereClause(binds) + OrderClause() + QStringLiteral(" LIMIT 1");
+    const TResultSet result = m_session->Backend().Select({sql, binds});
+    return result.Rows.isEmpty() ? -1 : result.Rows.first().at(0).toLongLong();
+}
+
+bool TTable::InRange(qint64 id) const
+{
+    const TDialect &dialect = m_session->Backend().Dialect();
+    QVariantList binds;
+    const QString where = AndWhere(WhereClause(binds)) + dialect.RecordIdColumn() + QStringLiteral(" = ")
+                          + dialect.Placeholder(int(binds.size()));
+    binds << id;
+    return !m_session->Backend().Select({QStringLiteral("SELECT 1 FROM %1").arg(m_tableRef) + where, binds}).Rows.isEmpty();
+}
+
+void TTable::EnsureIds() const
+{
+    if (m_idsRead || !Active())
+        return;
     QVariantList binds;
     const QString where = WhereClause(binds);
     const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_session->Backend().Dialect().RecordIdColumn(), m_tableRef)
@@ -268,60 +336,140 @@ void TTable::Materialize()
     m_ids.reserve(size_t(result.Rows.size()));
     for (const QVariantList &row : result.Rows)
         m_ids.push_back(row.at(0).toLongLong());
-    m_cache.clear();
+    m_idsRead = true;
+    m_rows.clear();
+    m_rowsBuilt = false;
 }
 
-void TTable::Rematerialize(qint64 keepId)
+void TTable::ForgetIds()
+{
+    const qint64 current = CurrentRecordId();
+    m_ids.clear();
+    m_idsRead = false;
+    m_rows.clear();
+    m_rowsBuilt = false;
+    m_currentId = current;
+    if (current >= 0)
+        SetCurrentDeferred(Buffer());
+}
+
+int TTable::PositionOf(qint64 id) const
+{
+    EnsureIds();
+    if (id < 0 || m_ids.empty())
+        return -1;
+    // The first and the last row are the usual ones: after opening, after an append.
+    if (m_ids.front() == id)
+        return 0;
+    if (m_ids.back() == id)
+        return int(m_ids.size()) - 1;
+    if (!m_rowsBuilt) {
+        m_rows.clear();
+        m_rows.reserve(qsizetype(m_ids.size()));
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            m_rows.insert(m_ids[i], int(i));
+        m_rowsBuilt = true;
+    }
+    return m_rows.value(id, -1);
+}
+
+int TTable::ResolveRow() const
+{
+    return PositionOf(m_currentId);
+}
+
+// The record `id` of the range becomes current; its row is found when asked.
+void TTable::ShowRecord(qint64 id, bool bof)
+{
+    m_currentId = id;
+    if (id < 0) {
+        SetCurrent(-1);
+        SetEofBof(true, true);
+        return;
+    }
+    SetCurrentDeferred(FetchById(id));
+    SetEofBof(false, bof);
+}
+
+// The range changed (opened, master, filter, refresh): the ids are read
+// again when needed, and the record `keepId` stays current if still in range.
+void TTable::Rerange(qint64 keepId)
 {
     if (!Active())
         return;
-    if (State() != TDataSetState::dsBrowse)
-        Cancel();
-    Materialize();
-    const int position = keepId >= 0 ? PositionOf(keepId) : -1;
-    SetCurrent(position >= 0 ? position : (m_ids.empty() ? -1 : 0));
-    SetEofBof(m_ids.empty(), CurrentRow() <= 0);
+    CheckBrowseMode();
+    m_ids.clear();
+    m_idsRead = false;
+    m_rows.clear();
+    m_rowsBuilt = false;
+    m_cache.clear();
+    const qint64 first = FirstId();
+    const qint64 id = keepId >= 0 && keepId != first && InRange(keepId) ? keepId : first;
+    ShowRecord(id, id == first);
     emit DataReset();
+}
+
+// Reads the current record again, where it is.
+void TTable::ReloadCurrent()
+{
+    const qint64 id = CurrentRecordId();
+    if (id >= 0)
+        m_cache.remove(id);
+    if (m_idsRead && !CurrentDeferred())
+        SetCurrent(CurrentRow());
+    else if (id >= 0)
+        SetCurrentDeferred(FetchById(id));
+    else
+        SetCurrent(-1);
 }
 
 void TTable::MasterChanged()
 {
     if (!Active() || !m_master || !m_master->DataSet())
         return;
-    TDataSet *master = m_master->DataSet();
-    QVariantList values;
-    for (const QString &name : m_masterFields) {
-        TField *field = master->FindField(name);
-        values << (field && master->Active() ? field->Value() : QVariant());
-    }
-    const bool sameRange = values.size() == m_masterValues.size()
-                           && std::equal(values.cbegin(), values.cend(), m_masterValues.cbegin(),
-                                         [](const QVariant &a, const QVariant &b) { return Compare(a, b) == 0; });
-    if (sameRange && master->Active() && (master->CurrentRow() >= 0 || master->State() == TDataSetState::dsInsert)
-        && !(m_ids.empty() && master->CurrentRow() < 0 && master->State() != TDataSetState::dsInsert))
+    const QVariantList values = MasterValues();
+    const bool sameValues = values.size() == m_masterValues.size()
+                            && std::equal(values.cbegin(), values.cend(), m_masterValues.cbegin(),
+                                          [](const QVariant &a, const QVariant &b) { return Compare(a, b) == 0; });
+    // Whether the master has a record at all changes the range too (see WhereClause).
+    const bool masterHasRecord = MasterHasRecord();
+    if (sameValues && masterHasRecord == m_masterHadRecord)
         return;
+    CheckBrowseMode();
     m_masterValues = values;
-    Rematerialize(-1);
+    m_masterHadRecord = masterHasRecord;
+    Rerange(-1);
+}
+
+bool TTable::IsEmpty() const
+{
+    if (!Active())
+        return true;
+    if (m_idsRead)
+        return m_ids.empty();
+    // Without the ids, the range is empty exactly when there is no current record.
+    return CurrentRecordId() < 0;
 }
 
 int TTable::RecordCount() const
 {
-    return Active() ? int(m_ids.size()) : 0;
+    if (!Active())
+        return 0;
+    EnsureIds();
+    return int(m_ids.size());
 }
 
 qint64 TTable::CurrentRecordId() const
 {
+    if (!Active())
+        return -1;
+    if (!m_idsRead || CurrentDeferred())
+        return m_currentId;
     const int row = CurrentRow();
     return row >= 0 && row < int(m_ids.size()) ? m_ids[size_t(row)] : -1;
 }
 
-int TTable::PositionOf(qint64 id) const
-{
-    const auto it = std::find(m_ids.cbegin(), m_ids.cend(), id);
-    return it == m_ids.cend() ? -1 : int(it - m_ids.cbegin());
-}
-
-QVariantList TTable::FetchById(qint64 id) const
+std::optional<QVariantList> TTable::ReadRow(qint64 id) const
 {
     const auto cached = m_cache.constFind(id);
     if (cached != m_cache.cend())
@@ -329,21 +477,28 @@ QVariantList TTable::FetchById(qint64 id) const
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                             .arg(SelectColumns(), m_tableRef, m_session->Backend().Dialect().RecordIdColumn());
     const TResultSet result = m_session->Backend().Select({sql, {id}});
-    QVariantList row = result.Rows.isEmpty() ? QVariantList(FieldCount()) : result.Rows.first();
+    if (result.Rows.isEmpty())
+        return std::nullopt;
     if (m_cache.size() >= CacheLimit)
         m_cache.clear();
-    if (!result.Rows.isEmpty())
-        m_cache.insert(id, row);
-    return row;
+    m_cache.insert(id, result.Rows.first());
+    return result.Rows.first();
+}
+
+QVariantList TTable::FetchById(qint64 id) const
+{
+    return ReadRow(id).value_or(QVariantList(FieldCount()));
 }
 
 QVariantList TTable::LoadRow(int row) const
 {
+    EnsureIds();
     return FetchById(m_ids[size_t(row)]);
 }
 
 QVariant TTable::RowValue(int row, int field) const
 {
+    EnsureIds();
     if (row < 0 || row >= int(m_ids.size()) || field < 0 || field >= FieldCount())
         return QVariant();
     if (row == CurrentRow() && State() == TDataSetState::dsBrowse)
@@ -366,9 +521,14 @@ QVariantList TTable::ColumnValues(int field) const
     return values;
 }
 
-void TTable::CheckWritable(int field) const
+void TTable::CheckBrowseMode()
 {
-    TDataSet::CheckWritable(field);
+    if (State() != TDataSetState::dsEdit && State() != TDataSetState::dsInsert)
+        return;
+    if (Modified())
+        Post();
+    else
+        Cancel();
 }
 
 bool TTable::Locate(const QString &keyFields, const QStringList &values)
@@ -386,8 +546,6 @@ bool TTable::Locate(const QString &keyFields, const QStringList &values)
 bool TTable::Locate(const QString &keyFields, const QVariantList &values)
 {
     CheckActive();
-    if (State() != TDataSetState::dsBrowse)
-        Post();
     const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     const TDialect &dialect = m_session->Backend().Dialect();
     QVariantList binds;
@@ -411,25 +569,22 @@ bool TTable::Locate(const QString &keyFields, const QVariantList &values)
         binds << value;
     }
     if (!conditions.isEmpty())
-        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + conditions.join(QStringLiteral(" AND "));
+        where = AndWhere(where) + conditions.join(QStringLiteral(" AND "));
+    CheckBrowseMode();
     const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(dialect.RecordIdColumn(), m_tableRef) + where + OrderClause()
                         + QStringLiteral(" LIMIT 1");
     const TResultSet result = m_session->Backend().Select({sql, binds});
     if (result.Rows.isEmpty())
         return false;
-    const int position = PositionOf(result.Rows.first().at(0).toLongLong());
-    if (position < 0)
-        return false;
-    SetCurrent(position);
-    SetEofBof(false, false);
+    ShowRecord(result.Rows.first().at(0).toLongLong(), false);
     return true;
 }
 
 bool TTable::FindKey(const QVariantList &values)
 {
     CheckActive();
-    if (values.size() > m_orderFields.size())
-        throw EDBEngineError(QStringLiteral("Chave com campos demais para o índice de %1.DB").arg(m_tableName), DBIERR_GENERIC);
+    if (values.isEmpty() || values.size() > m_orderFields.size())
+        throw EDBEngineError(QStringLiteral("A chave não corresponde ao índice de %1.DB").arg(m_tableName), DBIERR_GENERIC);
     return Locate(m_orderFields.mid(0, values.size()).join(QLatin1Char(';')), values);
 }
 
@@ -456,11 +611,23 @@ void TTable::Edit()
         throw EDBEngineError(QStringLiteral("Registro bloqueado por outro usuário. Tabela: %1.DB").arg(m_tableName),
                              DBIERR_LOCKED);
     m_lockedId = id;
-    // Another station may have changed the row since it was read.
+    // Another station may have changed the row since it was read, or deleted it.
     m_cache.remove(id);
-    const QVariantList fresh = FetchById(id);
-    Buffer() = fresh;
+    std::optional<QVariantList> fresh;
+    try {
+        fresh = ReadRow(id);
+    } catch (...) {
+        ReleaseLock();
+        throw;
+    }
+    if (!fresh) {
+        ReleaseLock();
+        throw EDBEngineError(QStringLiteral("O registro foi excluído por outro usuário. Tabela: %1.DB").arg(m_tableName),
+                             DBIERR_NOTFOUND);
+    }
+    Buffer() = *fresh;
     m_editId = id;
+    SetModified(false);
     SetState(TDataSetState::dsEdit);
     emit Scrolled();
 }
@@ -470,12 +637,12 @@ void TTable::Append()
     CheckActive();
     if (m_readOnly)
         throw EDBEngineError(QStringLiteral("A tabela %1.DB é somente leitura").arg(m_tableName), DBIERR_GENERIC);
-    if (State() != TDataSetState::dsBrowse)
-        Post();
+    CheckBrowseMode();
     Buffer() = QVariantList(FieldCount());
     for (int i = 0; i < m_masterFields.size(); ++i)
         if (TField *field = FindField(m_masterFields.at(i)))
             Buffer()[field->Index()] = m_masterValues.value(i);
+    SetModified(false);
     SetState(TDataSetState::dsInsert);
     emit Scrolled();
 }
@@ -489,9 +656,7 @@ void TTable::CheckWidths() const
         const QVariant value = BufferValue(i);
         if (value.isValid() && !value.isNull() && value.toString().size() > field->Size())
             throw EDBEngineError(QStringLiteral("O valor \"%1\" é maior que o campo \"%2\" (%3 caracteres) de %4.DB")
-                                     .arg(value.toString(), field->FieldName())
-                                     .arg(field->Size())
-                                     .arg(m_tableName),
+                                     .arg(value.toString(), field->FieldName(), QString::number(field->Size()), m_tableName),
                                  DBIERR_FIELDWIDTH);
     }
 }
@@ -515,8 +680,9 @@ void TTable::Post()
         marks << dialect.Placeholder(i);
         values << value;
     }
+    const bool inserted = State() == TDataSetState::dsInsert;
     qint64 id;
-    if (State() == TDataSetState::dsInsert) {
+    if (inserted) {
         id = backend.Insert({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(m_tableRef, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                              values});
@@ -526,75 +692,78 @@ void TTable::Post()
         for (int i = 0; i < columns.size(); ++i)
             sets << columns.at(i) + QStringLiteral(" = ") + dialect.Placeholder(i);
         values << id;
-        backend.Execute({QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
-                             .arg(m_tableRef, sets.join(QStringLiteral(", ")), dialect.RecordIdColumn(),
-                                  dialect.Placeholder(int(columns.size()))),
-                         values});
+        const qint64 changed = backend.Execute({QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
+                                                    .arg(m_tableRef, sets.join(QStringLiteral(", ")), dialect.RecordIdColumn(),
+                                                         dialect.Placeholder(int(columns.size()))),
+                                                values});
+        if (changed == 0)
+            throw EDBEngineError(QStringLiteral("O registro foi excluído por outro usuário. Tabela: %1.DB").arg(m_tableName),
+                                 DBIERR_NOTFOUND);
     }
-    const bool inserted = State() == TDataSetState::dsInsert;
     ReleaseLock();
     m_editId = -1;
     m_cache.remove(id);
+    SetModified(false);
 
-    // Does the stored row still belong to the range, and where?
-    QVariantList binds;
-    QString where = WhereClause(binds);
-    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + dialect.RecordIdColumn()
-             + QStringLiteral(" = ") + dialect.Placeholder(int(binds.size()));
-    binds << id;
-    const bool inRange = !backend.Select({QStringLiteral("SELECT 1 FROM %1").arg(m_tableRef) + where, binds}).Rows.isEmpty();
+    const bool inRange = InRange(id);
     const QVariantList stored = FetchById(id);
     SetState(TDataSetState::dsBrowse);
+    if (!inRange) {
+        if (inserted)
+            ReloadCurrent(); // stored, but outside what this table shows
+        else
+            Rerange(-1);
+        return;
+    }
+    if (!m_idsRead) {
+        m_currentId = id;
+        SetCurrentDeferred(stored);
+        SetEofBof(false, false);
+        return;
+    }
+    const auto orderValue = [&](const QVariantList &row, const QString &name) {
+        const TField *field = FindField(name);
+        return field ? row.value(field->Index()) : QVariant();
+    };
     if (inserted) {
-        if (!inRange) {
-            SetCurrent(m_ids.empty() ? -1 : std::min(std::max(CurrentRow(), 0), int(m_ids.size()) - 1));
-            return;
-        }
-        bool atEnd = true;
+        // Lines are appended in key order as a rule: keep the ids and add this one.
+        int order = m_ids.empty() ? 1 : 0;
         if (!m_ids.empty()) {
             const QVariantList last = FetchById(m_ids.back());
-            int order = 0;
             for (const QString &name : m_orderFields) {
-                const TField *field = FindField(name);
-                if (!field)
-                    continue;
-                order = Compare(stored.value(field->Index()), last.value(field->Index()));
+                order = Compare(orderValue(stored, name), orderValue(last, name));
                 if (order != 0)
                     break;
             }
-            atEnd = order > 0 || (order == 0 && id > m_ids.back());
+            if (order == 0)
+                order = id > m_ids.back() ? 1 : -1;
         }
-        if (atEnd) {
+        if (order > 0) {
             m_ids.push_back(id);
             const int row = int(m_ids.size()) - 1;
+            if (m_rowsBuilt)
+                m_rows.insert(id, row);
             emit RowsInserted(row, row);
             SetCurrent(row);
             SetEofBof(false, false);
         } else {
-            Rematerialize(id);
+            Rerange(id);
         }
         return;
     }
     const int row = PositionOf(id);
-    if (!inRange) {
-        Rematerialize(-1);
-        return;
-    }
-    bool orderChanged = false;
-    if (row > 0 || row + 1 < int(m_ids.size())) {
-        for (const QString &name : m_orderFields) {
-            const TField *field = FindField(name);
-            if (!field)
-                continue;
-            if (row > 0 && Compare(FetchById(m_ids[size_t(row - 1)]).value(field->Index()), stored.value(field->Index())) > 0)
-                orderChanged = true;
-            if (row + 1 < int(m_ids.size())
-                && Compare(FetchById(m_ids[size_t(row + 1)]).value(field->Index()), stored.value(field->Index())) < 0)
-                orderChanged = true;
-        }
+    bool orderChanged = row < 0;
+    for (const QString &name : m_orderFields) {
+        if (orderChanged)
+            break;
+        const QVariant value = orderValue(stored, name);
+        if (row > 0 && Compare(orderValue(FetchById(m_ids[size_t(row - 1)]), name), value) > 0)
+            orderChanged = true;
+        if (row + 1 < int(m_ids.size()) && Compare(orderValue(FetchById(m_ids[size_t(row + 1)]), name), value) < 0)
+            orderChanged = true;
     }
     if (orderChanged) {
-        Rematerialize(id);
+        Rerange(id);
         return;
     }
     SetCurrent(row);
@@ -607,11 +776,9 @@ void TTable::Cancel()
         return;
     ReleaseLock();
     m_editId = -1;
+    SetModified(false);
     SetState(TDataSetState::dsBrowse);
-    const int row = CurrentRow();
-    if (row >= 0 && row < int(m_ids.size()))
-        m_cache.remove(m_ids[size_t(row)]);
-    SetCurrent(row < int(m_ids.size()) ? row : int(m_ids.size()) - 1);
+    ReloadCurrent();
 }
 
 void TTable::Delete()
@@ -632,26 +799,32 @@ void TTable::Delete()
         throw EDBEngineError(QStringLiteral("Registro bloqueado por outro usuário. Tabela: %1.DB").arg(m_tableName),
                              DBIERR_LOCKED);
     m_lockedId = id;
+    int row = -1;
     try {
         if (BeforeDelete)
             BeforeDelete(*this);
+        row = PositionOf(id);
         backend.Execute({QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
                              .arg(m_tableRef, backend.Dialect().RecordIdColumn(), backend.Dialect().Placeholder(0)),
                          {id}});
     } catch (...) {
-        ReleaseLock();
+        if (!heldByUs) // an edit in progress keeps its lock
+            ReleaseLock();
         throw;
     }
     ReleaseLock();
     m_editId = -1;
     m_cache.remove(id);
-    const int row = PositionOf(id);
+    SetModified(false);
     SetState(TDataSetState::dsBrowse);
     if (row >= 0) {
         m_ids.erase(m_ids.begin() + row);
+        m_rows.clear();
+        m_rowsBuilt = false;
         emit RowsRemoved(row, row);
     }
-    const int next = m_ids.empty() ? -1 : std::min(row, int(m_ids.size()) - 1);
+    const int next = m_ids.empty() ? -1 : std::clamp(row, 0, int(m_ids.size()) - 1);
+    m_currentId = next >= 0 ? m_ids[size_t(next)] : -1;
     SetCurrent(next);
     SetEofBof(m_ids.empty(), next <= 0);
     if (AfterDelete)
@@ -664,15 +837,14 @@ void TTable::Refresh()
     if (State() != TDataSetState::dsBrowse)
         throw EDBEngineError(QStringLiteral("Grave ou cancele as alterações de %1.DB antes de atualizar").arg(m_tableName),
                              DBIERR_GENERIC);
-    Rematerialize(CurrentRecordId());
+    Rerange(CurrentRecordId());
 }
 
 void TTable::Renumber(const QString &fieldName)
 {
     CheckActive();
-    if (State() != TDataSetState::dsBrowse)
-        Post();
     const TField *field = FieldByName(fieldName);
+    CheckBrowseMode();
     TBackend &backend = m_session->Backend();
     const TDialect &dialect = backend.Dialect();
     QVariantList binds;
@@ -687,9 +859,7 @@ void TTable::Renumber(const QString &fieldName)
                             .arg(m_tableRef, column, dialect.RecordIdColumn(), keys.join(QStringLiteral(", ")), where);
     backend.Execute({sql, binds});
     m_cache.clear();
-    const int row = CurrentRow();
-    if (row >= 0)
-        SetCurrent(row);
-    if (!m_ids.empty())
+    ReloadCurrent();
+    if (m_idsRead && !m_ids.empty())
         emit RowsChanged(0, int(m_ids.size()) - 1, field->Index());
 }

@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "DataSource.h"
+#include "TableFilter.h"
 
 #include <QHash>
 #include <QPointer>
@@ -9,13 +10,15 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TSession;
 
-// A stored table as a navigable record set. Holds the ordered record ids of
-// its range (index order, master link, filter) and reads rows by id on demand,
-// so opening, counting and appending stay cheap on large tables.
+// A stored table as a navigable record set over its range (index order,
+// master link, filter). Rows are read by record id on demand and the ordered
+// ids only when a position is needed, so opening, keyed look-ups, appending
+// and following a master stay cheap on large tables.
 class TTable : public TDataSet
 {
     Q_OBJECT
@@ -46,6 +49,7 @@ public:
 
     void Open() override;
     void Close() override;
+    bool IsEmpty() const override;
     int RecordCount() const override;
     QVariant RowValue(int row, int field) const override;
     QVariantList ColumnValues(int field) const override;
@@ -73,19 +77,30 @@ public:
 
 protected:
     QVariantList LoadRow(int row) const override;
-    void CheckWritable(int field) const override;
+    void CheckBrowseMode() override;
+    int ResolveRow() const override;
 
 private:
     void CheckActive() const;
-    void Materialize();
-    void Rematerialize(qint64 keepId);
+    QStringList IndexFields(const QString &name) const; // throws naming the index
+    TTableFilter ParseFilter(const QString &text) const;
+    bool MasterHasRecord() const;
+    QVariantList MasterValues() const;
+    void EnsureIds() const;
+    void ForgetIds();
+    void Rerange(qint64 keepId);
+    void ShowRecord(qint64 id, bool bof);
+    void ReloadCurrent();
     void MasterChanged();
     QString SelectColumns() const;
     QString OrderClause() const;
     QString WhereClause(QVariantList &binds) const;
+    qint64 FirstId() const;
+    bool InRange(qint64 id) const;
     void ReleaseLock();
     void CheckWidths() const;
     int PositionOf(qint64 id) const;
+    std::optional<QVariantList> ReadRow(qint64 id) const;
     QVariantList FetchById(qint64 id) const;
 
     TSession *m_session;
@@ -99,14 +114,22 @@ private:
     QStringList m_orderFields;
     QStringList m_indexFieldsExplicit;
     QPointer<TDataSource> m_master;
+    QMetaObject::Connection m_masterLink;
     QStringList m_masterFields;
-    QVariantList m_masterValues;
+    QVariantList m_masterValues; // the master's link values the range was read for
+    bool m_masterHadRecord = false;
     QString m_filter;
     bool m_filtered = false;
     QString m_filterSql;
     QVariantList m_filterBinds;
 
-    std::vector<qint64> m_ids;
+    // Record ids of the range in index order, read only when a position is
+    // asked for: look-ups, appends and re-ranging never need them.
+    mutable std::vector<qint64> m_ids;
+    mutable bool m_idsRead = false;
+    mutable QHash<qint64, int> m_rows; // id -> row, built on first need
+    mutable bool m_rowsBuilt = false;
+    qint64 m_currentId = -1; // the current record while m_ids is not read
     mutable QHash<qint64, QVariantList> m_cache;
     qint64 m_lockedId = -1;
     qint64 m_editId = -1;
