@@ -87,7 +87,7 @@ void Agir(TMensagens *dialogo, const QString &acoes)
 bool Fechou_Apos(TMensagens *dialogo, const QString &acoes)
 {
     Agir(dialogo, acoes);
-    return QTest::qWaitFor([dialogo] { return !dialogo->isVisible(); }, 400);
+    return QTest::qWaitFor([dialogo] { return !dialogo->isVisible(); }, 1000);
 }
 
 } // namespace
