@@ -1,0 +1,68 @@
+#include "Aplicacao.h"
+
+#include "EngineError.h"
+#include "Mensagens.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <utility>
+
+TAplicacao::TAplicacao(int &argc, char **argv) : QApplication(argc, argv), m_traducao(new QTranslator(this))
+{
+    // The program speaks Portuguese whatever the system's language; the
+    // regional settings stay the system's.
+    if (m_traducao->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(m_traducao);
+}
+
+TAplicacao::~TAplicacao() = default;
+
+bool TAplicacao::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (m_reter) {
+            if (!m_retida)
+                m_retida = std::current_exception();
+        } else {
+            Reportar(std::current_exception());
+        }
+        return false;
+    }
+}
+
+void TAplicacao::ReterExcecoes(bool reter)
+{
+    m_reter = reter;
+}
+
+std::exception_ptr TAplicacao::TirarRetida()
+{
+    return std::exchange(m_retida, nullptr);
+}
+
+QString TAplicacao::Mensagem(std::exception_ptr excecao)
+{
+    try {
+        std::rethrow_exception(excecao);
+    } catch (const EDBEngineError &e) {
+        return e.Message();
+    } catch (const EConvertError &e) {
+        return e.Message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+void TAplicacao::Reportar(std::exception_ptr excecao)
+{
+    const QString mensagem = Mensagem(excecao);
+    if (!mensagem.isEmpty())
+        TMensagens::MSG_Erro(mensagem);
+}

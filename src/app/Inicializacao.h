@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// What start-up takes from outside; tests replace any of it.
+struct TAmbienteInicio
+{
+    // TAVO_UNIDADES, XDG_DATA_HOME, HOME, DISPLAY, WAYLAND_DISPLAY.
+    QProcessEnvironment Variaveis = QProcessEnvironment::systemEnvironment();
+    // Local socket of the running copy; empty: the one of this user and display.
+    QString NomeInstancia;
+    // The main window; empty: TfrmTavoInventario.
+    std::function<std::unique_ptr<QWidget>()> CriarJanelaPrincipal;
+    // Runs until the main window closes; empty: the application's event loop.
+    std::function<void()> LacoMensagens;
+};
+
+// The program from its first to its last step: refuses a second copy,
+// prepares the session on the data drive, keeps the arguments in the session
+// globals, runs the main window and shuts down.
+class TInicializacao
+{
+public:
+    // "Tavo Inventário": application title and the mark of a running copy.
+    static QString Titulo();
+
+    // argumentos: the command line without the program's name (company,
+    // daily control number, drive letter). Returns the exit code.
+    static int Executar(const QStringList &argumentos, const TAmbienteInicio &ambiente = {});
+};
