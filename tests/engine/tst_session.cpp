@@ -1,0 +1,272 @@
+#include "EngineDrive.h"
+#include "Query.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+const QString Numero = QStringLiteral("Numero do Lancamento");
+const QString Sequencia = QStringLiteral("Sequencia");
+const QString Item = QStringLiteral("Codigo do Item");
+
+QString Pragma(TSession &session, const QString &alias, const QString &name)
+{
+    const TResultSet result = session.Backend().Select(
+        {QStringLiteral("PRAGMA %1.%2").arg(TDialect::QuoteIdent(alias), name), {}});
+    return result.Rows.isEmpty() ? QString() : result.Rows.first().value(0).toString();
+}
+
+int CountRows(const TEngineDrive &drive, const QString &tableName)
+{
+    auto table = drive.Table(tableName);
+    table->Open();
+    return table->RecordCount();
+}
+
+} // namespace
+
+class TstSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aliasesIgnoreCase();
+    void tableNamesIgnoreCaseAndExtension_data();
+    void tableNamesIgnoreCaseAndExtension();
+    void missingPiecesAreNamed_data();
+    void missingPiecesAreNamed();
+    void queryOnMissingTableIsNamed();
+    void writesAreDurable();
+    void transactionGuard();
+    void failedBeginLeavesNoTransaction();
+    void statementOutsideDialectChangesNothing();
+    void renumberFollowsOrder();
+};
+
+void TstSession::aliasesIgnoreCase()
+{
+    TSession session;
+    session.AddStandardAlias(QStringLiteral("n_estoque"), QStringLiteral("/a"), QStringLiteral("PARADOX"));
+    session.AddStandardAlias(QStringLiteral("N_Cadastro"), QStringLiteral("/b"), QStringLiteral("PARADOX"));
+    QVERIFY(session.HasAlias(QStringLiteral("N_ESTOQUE")));
+    QCOMPARE(session.AliasPath(QStringLiteral("N_Estoque")), QStringLiteral("/a"));
+    session.AddStandardAlias(QStringLiteral("N_ESTOQUE"), QStringLiteral("/c"), QStringLiteral("PARADOX"));
+    QCOMPARE(session.Aliases().size(), 2);
+    QCOMPARE(session.AliasPath(QStringLiteral("n_estoque")), QStringLiteral("/c"));
+    QVERIFY(!session.HasAlias(QStringLiteral("N_VENDAS")));
+}
+
+void TstSession::tableNamesIgnoreCaseAndExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("file name") << QStringLiteral("TAB_INVC.DB");
+    QTest::newRow("mixed case") << QStringLiteral("Tab_invc");
+    QTest::newRow("camel case") << QStringLiteral("Tab_InvC");
+    QTest::newRow("lower-case extension") << QStringLiteral("tab_invc.db");
+}
+
+void TstSession::tableNamesIgnoreCaseAndExtension()
+{
+    QFETCH(QString, name);
+    TEngineDrive drive;
+    auto writer = drive.Table(QStringLiteral("TAB_INVC.DB"));
+    writer->Open();
+    TEngineDrive::AddHeader(*writer, QStringLiteral("000007"));
+
+    auto table = drive.Table(name);
+    table->SetDatabaseName(QStringLiteral("n_Estoque"));
+    table->Open();
+    QCOMPARE(table->RecordCount(), 1);
+    QCOMPARE(table->FieldByName(Numero)->AsString(), QStringLiteral("000007"));
+
+    TQuery query(drive.Session.get());
+    query.SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+    query.SetSQL(QStringLiteral("select max(T.\"Numero do Lancamento\") from \":N_ESTOQUE:%1\" T").arg(name));
+    query.Open();
+    QCOMPARE(query.Fields(0)->AsString(), QStringLiteral("000007"));
+}
+
+void TstSession::missingPiecesAreNamed_data()
+{
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("table") << QStringLiteral("N_ESTOQUE") << QStringLiteral("TAB_XYZ.DB") << QStringLiteral("TAB_XYZ");
+    QTest::newRow("table of another directory") << QStringLiteral("N_VENDAS") << QStringLiteral("TAB_INVC")
+                                                << QStringLiteral("TAB_INVC");
+    QTest::newRow("alias") << QStringLiteral("N_NADA") << QStringLiteral("TAB_INVC") << QStringLiteral("N_NADA");
+    QTest::newRow("directory") << QStringLiteral("N_PERDIDO") << QStringLiteral("TAB_INVC") << QStringLiteral("Sistemas/SUMIDO");
+}
+
+void TstSession::missingPiecesAreNamed()
+{
+    QFETCH(QString, alias);
+    QFETCH(QString, table);
+    QFETCH(QString, named);
+
+    TEngineDrive drive;
+    auto session = std::make_unique<TSession>();
+    Unidade::RegistrarAliases(*session, drive.Root());
+    session->AddStandardAlias(QStringLiteral("N_PERDIDO"), QDir(drive.Root()).filePath(QStringLiteral("Sistemas/SUMIDO")),
+                              QStringLiteral("PARADOX"));
+    session->Open();
+    TTable t(session.get());
+    t.SetDatabaseName(alias);
+    t.SetTableName(table);
+    const EDBEngineError error = EngineErrorOf([&] { t.Open(); });
+    QVERIFY(error.HasCode(DBIERR_NOTFOUND));
+    QVERIFY2(error.Message().contains(named), qPrintable(error.Message()));
+    QVERIFY(!t.Active());
+    // Nothing was made on the way.
+    QVERIFY(!QDir(drive.Root()).exists(QStringLiteral("Sistemas/SUMIDO")));
+}
+
+void TstSession::queryOnMissingTableIsNamed()
+{
+    TEngineDrive drive;
+    TQuery query(drive.Session.get());
+    query.SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+    query.SetSQL(QStringLiteral("select T.\"Codigo\" from \":N_ESTOQUE:Tab_Nada\" T"));
+    const EDBEngineError error = EngineErrorOf([&] { query.Open(); });
+    QVERIFY(error.HasCode(DBIERR_NOTFOUND));
+    QVERIFY2(error.Message().contains(QStringLiteral("Tabela TAB_NADA.DB não encontrada")), qPrintable(error.Message()));
+    QVERIFY(!query.Active());
+}
+
+void TstSession::writesAreDurable()
+{
+    TEngineDrive drive;
+    for (const auto &directory : Tabelas::Diretorios()) {
+        if (!QFileInfo::exists(Unidade::CaminhoDiretorio(drive.Root(), directory.Diretorio) + QStringLiteral("/dados.sqlite")))
+            continue;
+        QCOMPARE(Pragma(*drive.Session, directory.Alias, QStringLiteral("journal_mode")), QStringLiteral("wal"));
+        const int synchronous = Pragma(*drive.Session, directory.Alias, QStringLiteral("synchronous")).toInt();
+        QVERIFY2(synchronous == 2 || synchronous == 3, qPrintable(directory.Alias));
+    }
+    // A session opened later on the files sets the same.
+    auto later = drive.OpenSession();
+    QCOMPARE(Pragma(*later, QStringLiteral("N_ESTOQUE"), QStringLiteral("journal_mode")), QStringLiteral("wal"));
+    QVERIFY(Pragma(*later, QStringLiteral("N_ESTOQUE"), QStringLiteral("synchronous")).toInt() >= 2);
+
+    // The mode is kept in the file, for any program that opens it.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(Unidade::CaminhoDiretorio(drive.Root(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+void TstSession::transactionGuard()
+{
+    TEngineDrive drive;
+    auto header = drive.Table(QStringLiteral("TAB_INVC"));
+    header->Open();
+    {
+        TTransactionGuard guard(*drive.Session);
+        QVERIFY(drive.Session->InTransaction());
+        TEngineDrive::AddHeader(*header, QStringLiteral("000001"));
+        {
+            TTransactionGuard inner(*drive.Session);
+            TEngineDrive::AddHeader(*header, QStringLiteral("000002"));
+            inner.Commit();
+        }
+        QVERIFY(drive.Session->InTransaction());
+    }
+    QVERIFY(!drive.Session->InTransaction());
+    QCOMPARE(CountRows(drive, QStringLiteral("TAB_INVC")), 0);
+
+    try {
+        TTransactionGuard guard(*drive.Session);
+        TEngineDrive::AddHeader(*header, QStringLiteral("000003"));
+        throw std::runtime_error("falhou");
+    } catch (const std::runtime_error &) {
+    }
+    QCOMPARE(CountRows(drive, QStringLiteral("TAB_INVC")), 0);
+
+    {
+        TTransactionGuard guard(*drive.Session);
+        TEngineDrive::AddHeader(*header, QStringLiteral("000004"));
+        guard.Commit();
+    }
+    QVERIFY(!drive.Session->InTransaction());
+    auto other = drive.OpenSession();
+    auto seen = drive.Table(QStringLiteral("TAB_INVC"), other.get());
+    seen->Open();
+    QCOMPARE(seen->RecordCount(), 1);
+    QCOMPARE(seen->FieldByName(Numero)->AsString(), QStringLiteral("000004"));
+}
+
+void TstSession::failedBeginLeavesNoTransaction()
+{
+    TEngineDrive drive;
+    auto other = drive.OpenSession();
+    // Another session holds the write lock: our transaction cannot even start.
+    other->StartTransaction();
+    auto header = drive.Table(QStringLiteral("TAB_INVC"), other.get());
+    header->Open();
+    TEngineDrive::AddHeader(*header, QStringLiteral("000001"));
+    // Waits out the busy timeout, then fails without counting a transaction.
+    const EDBEngineError error = EngineErrorOf([&] { TTransactionGuard guard(*drive.Session); });
+    QVERIFY(error.HasCode(DBIERR_LOCKED));
+    QVERIFY(!drive.Session->InTransaction());
+    other->Rollback();
+    {
+        TTransactionGuard guard(*drive.Session);
+        QVERIFY(drive.Session->InTransaction());
+        guard.Commit();
+    }
+    QVERIFY(!drive.Session->InTransaction());
+}
+
+void TstSession::statementOutsideDialectChangesNothing()
+{
+    TEngineDrive drive;
+    auto header = drive.Headers({QStringLiteral("000001")});
+    TQuery query(drive.Session.get());
+    query.SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+    for (const QString &sql : {QStringLiteral("delete from \":N_ESTOQUE:Tab_invc\" T; drop table T"),
+                               QStringLiteral("drop table \":N_ESTOQUE:Tab_invc\""),
+                               QStringLiteral("delete from \":N_ESTOQUE:Tab_invc\" T where T.\"Situacao\" = 'A' limit 1")}) {
+        query.SetSQL(sql);
+        const EDBEngineError error = EngineErrorOf([&] { query.ExecSQL(); });
+        QVERIFY2(!error.Message().isEmpty(), qPrintable(sql));
+    }
+    QCOMPARE(CountRows(drive, QStringLiteral("TAB_INVC")), 1);
+}
+
+void TstSession::renumberFollowsOrder()
+{
+    TEngineDrive drive;
+    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
+    lines->Open();
+    TEngineDrive::AddLine(*lines, QStringLiteral("000002"), 9, QStringLiteral("B"), 1);
+    TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 5, QStringLiteral("A1"), 1);
+    TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 2, QStringLiteral("A2"), 1);
+    TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 9, QStringLiteral("A3"), 1);
+    lines->SetIndexName(Numero);
+    lines->SetFilter(QStringLiteral("[Numero do Lancamento] = '000001'"));
+    lines->SetFiltered(true);
+    lines->Last();
+    lines->Renumber(Sequencia);
+    QCOMPARE(lines->FieldByName(Item)->AsString(), QStringLiteral("A3"));
+    QCOMPARE(lines->FieldByName(Sequencia)->AsInteger(), 3);
+    QStringList seen;
+    for (lines->First(); !lines->Eof(); lines->Next())
+        seen << lines->FieldByName(Item)->AsString() + QLatin1Char('=') + lines->FieldByName(Sequencia)->AsString();
+    QCOMPARE(seen, (QStringList{QStringLiteral("A1=1"), QStringLiteral("A2=2"), QStringLiteral("A3=3")}));
+    // Rows outside the range keep their numbers.
+    lines->SetFiltered(false);
+    QVERIFY(lines->Locate(Item, QStringList{QStringLiteral("B")}));
+    QCOMPARE(lines->FieldByName(Sequencia)->AsInteger(), 9);
+}
+
+QTEST_GUILESS_MAIN(TstSession)
+#include "tst_session.moc"
