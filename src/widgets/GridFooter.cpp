@@ -1,0 +1,68 @@
+#include "GridFooter.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+TGridFooter::TGridFooter(QHeaderView *header, QWidget *parent)
+    : QWidget(parent), m_header(header)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    auto repaint = [this] { update(); };
+    connect(header, &QHeaderView::sectionResized, this, repaint);
+    connect(header, &QHeaderView::sectionMoved, this, repaint);
+    connect(header, &QHeaderView::geometriesChanged, this, repaint);
+    connect(header, &QHeaderView::sectionCountChanged, this, repaint);
+}
+
+void TGridFooter::SetCell(int column, const QString &text, Qt::Alignment alignment)
+{
+    if (column < 0)
+        return;
+    if (m_cells.size() <= column)
+        m_cells.resize(column + 1);
+    m_cells[column] = Cell{text, alignment};
+    update();
+}
+
+void TGridFooter::ClearCells()
+{
+    m_cells.clear();
+    update();
+}
+
+QString TGridFooter::CellText(int column) const
+{
+    return column >= 0 && column < m_cells.size() ? m_cells.at(column).text : QString();
+}
+
+QSize TGridFooter::sizeHint() const
+{
+    return QSize(100, fontMetrics().height() + 8);
+}
+
+void TGridFooter::paintEvent(QPaintEvent *)
+{
+    if (!m_header)
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, 0, width(), 0);
+    const int left = m_header->geometry().left(); // the header starts after any row indicator
+    for (int visual = 0; visual < m_header->count(); ++visual) {
+        const int column = m_header->logicalIndex(visual);
+        if (m_header->isSectionHidden(column))
+            continue;
+        const QRect cell(left + m_header->sectionViewportPosition(column), 1, m_header->sectionSize(column), height() - 1);
+        if (cell.right() < 0 || cell.left() > width())
+            continue;
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(cell.topRight(), cell.bottomRight());
+        if (column < m_cells.size() && !m_cells.at(column).text.isEmpty()) {
+            painter.setPen(palette().color(QPalette::ButtonText));
+            painter.drawText(cell.adjusted(4, 0, -4, 0), int(m_cells.at(column).alignment | Qt::AlignVCenter),
+                             m_cells.at(column).text);
+        }
+    }
+}

@@ -1,0 +1,328 @@
+#include "DBGrid.h"
+#include "DataSetModel.h"
+#include "GridDataSet.h"
+#include "GridFilterHeader.h"
+#include "GridFilterModel.h"
+#include "GridStyle.h"
+#include "TextosToolkit.h"
+
+#include "DataSource.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+const QList<TFieldDef> kFields{
+    {QStringLiteral("Sequencia"), TFieldType::ftFloat, 0},
+    {QStringLiteral("Descricao do Item"), TFieldType::ftString, 40},
+    {QStringLiteral("Quantidade"), TFieldType::ftFloat, 0},
+    {QStringLiteral("Custo Unitario"), TFieldType::ftFloat, 0},
+};
+
+enum { kSeq, kDesc, kQty, kCost };
+
+QVariantList Line(int seq, const QVariant &desc, double qty, double cost)
+{
+    return {double(seq), desc, qty, cost};
+}
+
+// The line list's columns and footers.
+QList<TGridColumn> LineColumns()
+{
+    TGridColumn seq(QStringLiteral("Sequencia"), QStringLiteral("Sequência"), 55);
+    seq.DisplayFormat = QStringLiteral("00000000");
+    TGridColumn desc(QStringLiteral("Descricao do Item"), QStringLiteral("Descrição do Item"), 260);
+    desc.Footer = TFooterKind::Count;
+    desc.FooterFormat = QStringLiteral("Qtd Itens: 0;-0");
+    desc.FooterAlignment = Qt::AlignHCenter;
+    TGridColumn qty(QStringLiteral("Quantidade"), QString(), 90);
+    qty.DisplayFormat = qty.FooterFormat = QStringLiteral(",0.000;-,0.000");
+    qty.Footer = TFooterKind::Sum;
+    TGridColumn cost(QStringLiteral("Custo Unitario"), QStringLiteral("Custo Unitário"), 100);
+    cost.DisplayFormat = cost.FooterFormat = QStringLiteral(",0.00000;-,0.00000");
+    cost.Footer = TFooterKind::Sum;
+    return {seq, desc, qty, cost};
+}
+
+QList<QVariantList> ThreeLines()
+{
+    return {Line(1, QStringLiteral("PARAFUSO"), 2, 0.5), Line(2, QStringLiteral("PORCA"), 5, 0.25),
+            Line(3, QStringLiteral("ARRUELA"), 1000, 0.125)};
+}
+
+} // namespace
+
+class TestDBGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void footerFollowsInsertsRemovesChangesAndResets();
+    void footerCountsAllRowsWhateverTheFilter();
+    void aReadOnALargeDataSetReadsOnlyItsRow();
+    void selectionFollowsTheCurrentRow();
+    void selectingARowMovesTheDataSet();
+    void removingRowsDoesNotMoveTheDataSet();
+    void rowsUseTheirEvenAndOddStyles();
+    void replacedTextsShowInTheGrid();
+    void operatorMenuRewritesTheColumnFilter();
+    void doubleClickIsReportedEvenWithoutRows();
+
+private:
+    TGridDataSet *m_ds = nullptr;
+    TDataSource *m_source = nullptr;
+    TDBGrid *m_grid = nullptr;
+};
+
+void TestDBGrid::init()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
+    m_ds = new TGridDataSet(kFields);
+    m_ds->Fill(ThreeLines());
+    m_ds->Open();
+    m_source = new TDataSource;
+    m_source->SetDataSet(m_ds);
+    m_grid = new TDBGrid;
+    m_grid->SetColumns(LineColumns());
+    m_grid->SetDataSource(m_source);
+    m_grid->SetFooterVisible(true);
+    m_grid->resize(640, 300);
+}
+
+void TestDBGrid::cleanup()
+{
+    delete m_grid;
+    delete m_source;
+    delete m_ds;
+    TTextosToolkit::Restaurar();
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestDBGrid::footerFollowsInsertsRemovesChangesAndResets()
+{
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 3"));
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("1.007,000"));
+    QCOMPARE(m_grid->FooterText(kCost), QStringLiteral("0,87500"));
+    QCOMPARE(m_grid->FooterText(kSeq), QString());
+
+    m_ds->Append(Line(4, QStringLiteral("PREGO"), 0.5, 1));
+    m_ds->InsertAt(0, Line(0, QVariant(), 3, 0)); // a line without description is not counted
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 4"));
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("1.010,500"));
+
+    m_ds->RemoveAt(3); // ARRUELA, 1000 units
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("10,500"));
+    QCOMPARE(m_grid->FooterText(kCost), QStringLiteral("1,75000"));
+    m_ds->SetValue(1, kQty, -2.0);
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("6,500"));
+    QCOMPARE(m_grid->FooterValue(kQty), 6.5);
+
+    m_ds->Replace({Line(1, QStringLiteral("X"), 1.25, 2)});
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 1"));
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("1,250"));
+    m_ds->RemoveAt(0);
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("0,000"));
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 0"));
+    m_ds->Replace(ThreeLines());
+    m_ds->Close();
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 0"));
+}
+
+void TestDBGrid::footerCountsAllRowsWhateverTheFilter()
+{
+    m_grid->SetFilterText(kDesc, QStringLiteral("POR"));
+    QCOMPARE(m_grid->View()->model()->rowCount(), 1);
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 3"));
+    m_ds->Append(Line(4, QStringLiteral("PREGO"), 1, 1)); // hidden by the filter, counted all the same
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 4"));
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("1.008,000"));
+}
+
+void TestDBGrid::aReadOnALargeDataSetReadsOnlyItsRow()
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 50000; ++i)
+        rows << Line(i + 1, QStringLiteral("Item %1").arg(i), 1, 0.5);
+    m_ds->Replace(rows);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid));
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 50000"));
+
+    m_ds->Reads = 0;
+    m_ds->Append(Line(50001, QStringLiteral("novo"), 2, 1));
+    QCoreApplication::processEvents();
+    const int appendReads = m_ds->Reads;
+    m_ds->Reads = 0;
+    m_ds->RemoveAt(100);
+    QCoreApplication::processEvents();
+    // the new row's footer values and the visible rows' painting, never the 50,000
+    QVERIFY2(appendReads < 500, qPrintable(QString::number(appendReads)));
+    QVERIFY2(m_ds->Reads < 500, qPrintable(QString::number(m_ds->Reads)));
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("50.001,000"));
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 50000"));
+    QCOMPARE(m_grid->SelectedRow(), 100);
+}
+
+void TestDBGrid::selectionFollowsTheCurrentRow()
+{
+    QCOMPARE(m_grid->SelectedRow(), 0);
+    m_ds->MoveTo(2);
+    QCOMPARE(m_grid->SelectedRow(), 2);
+    QCOMPARE(m_grid->View()->selectionModel()->selectedRows().size(), 1);
+    m_ds->Append(Line(4, QStringLiteral("PREGO"), 1, 1));
+    QCOMPARE(m_grid->SelectedRow(), 3);
+
+    m_grid->SetFilterText(kDesc, QStringLiteral("P"));  // PARAFUSO, PORCA, PREGO
+    QCOMPARE(m_grid->SelectedRow(), 3);
+    QCOMPARE(m_grid->View()->currentIndex().row(), 2);  // shown as the third row
+    m_ds->MoveTo(2);                                    // ARRUELA is filtered out
+    QCOMPARE(m_grid->SelectedRow(), -1);
+    QVERIFY(m_grid->View()->selectionModel()->selectedRows().isEmpty());
+    m_grid->ClearFilter();
+    QCOMPARE(m_grid->SelectedRow(), 2);
+}
+
+void TestDBGrid::selectingARowMovesTheDataSet()
+{
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid));
+    QTableView *view = m_grid->View();
+    const QRect cell = view->visualRect(view->model()->index(1, kDesc));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(m_ds->CurrentRow(), 1);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(m_ds->CurrentRow(), 2);
+
+    m_grid->SetFilterText(kQty, QStringLiteral(">=5")); // PORCA, ARRUELA
+    view->selectionModel()->setCurrentIndex(view->model()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(m_ds->CurrentRow(), 1); // the grid's first row is the data set's second
+}
+
+void TestDBGrid::removingRowsDoesNotMoveTheDataSet()
+{
+    QCOMPARE(m_grid->SelectedRow(), 0);
+    QSignalSpy scrolled(m_ds, &TDataSet::Scrolled);
+    // Qt moves the view's current index off the removed row; only the data
+    // set's own move (the row that took its place) may follow
+    m_ds->RemoveAt(0);
+    QCOMPARE(scrolled.count(), 1);
+    QCOMPARE(m_ds->CurrentRow(), 0);
+    QCOMPARE(m_grid->SelectedRow(), 0);
+    m_ds->Replace(ThreeLines());
+    QCOMPARE(m_ds->CurrentRow(), 0);
+    QCOMPARE(m_grid->SelectedRow(), 0);
+}
+
+void TestDBGrid::rowsUseTheirEvenAndOddStyles()
+{
+    TGridStyle even;
+    even.SetColor(QColor(217, 236, 255));
+    even.SetTextColor(Qt::black);
+    TGridStyle odd;
+    odd.SetTextColor(Qt::white);
+    m_grid->SetRowStyles(&even, &odd);
+    m_ds->MoveTo(2); // keep the selection highlight off rows 0 and 1
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid));
+
+    QTableView *view = m_grid->View();
+    // a point of the description cell well right of its short text
+    const auto background = [view](int row) {
+        const QRect cell = view->visualRect(view->model()->index(row, kDesc));
+        const QImage image = view->viewport()->grab().toImage();
+        return QColor(image.pixel(cell.right() - 5, cell.center().y()));
+    };
+    QCOMPARE(background(0), QColor(217, 236, 255));
+    QCOMPARE(background(1), view->palette().color(QPalette::Base));
+
+    even.SetColor(QColor(255, 0, 0)); // a style changed later repaints the rows
+    QCOMPARE(background(0), QColor(255, 0, 0));
+}
+
+void TestDBGrid::replacedTextsShowInTheGrid()
+{
+    QCOMPARE(TTextosToolkit::Texto(QStringLiteral("Today")), QStringLiteral("Today"));
+    TTextosToolkit::Definir(QStringLiteral("Today"), QStringLiteral("Hoje"));
+    TTextosToolkit::Definir(QStringLiteral("Today"), QStringLiteral("hoje"));
+    QCOMPARE(TTextosToolkit::Texto(QStringLiteral("Today")), QStringLiteral("hoje"));
+
+    const QLabel *hint = m_grid->FilterHeader()->Hint();
+    const QLineEdit *edit = m_grid->FilterHeader()->FilterEdit(kQty);
+    QCOMPARE(hint->text(), QStringLiteral("Click here to define a filter"));
+    QCOMPARE(edit->toolTip(), QStringLiteral("<Filter is Empty>"));
+
+    // grids already on screen take the new texts
+    TTextosToolkit::Definir(QStringLiteral("Click here to define a filter"), QStringLiteral("Clique aqui para definir um filtro"));
+    TTextosToolkit::Definir(QStringLiteral("<Filter is Empty>"), QStringLiteral("<Filtro vazio>"));
+    TTextosToolkit::Definir(QStringLiteral("is greater than"), QStringLiteral("é maior que"));
+    TTextosToolkit::Definir(QStringLiteral("contains"), QStringLiteral("contem"));
+    TTextosToolkit::Definir(QStringLiteral("and"), QStringLiteral("e"));
+    TTextosToolkit::Definir(QStringLiteral("(All)"), QStringLiteral("(Todos)"));
+    QCOMPARE(hint->text(), QStringLiteral("Clique aqui para definir um filtro"));
+    QCOMPARE(edit->toolTip(), QStringLiteral("<Filtro vazio>"));
+
+    m_grid->SetFilterText(kQty, QStringLiteral(">5"));
+    m_grid->SetFilterText(kDesc, QStringLiteral("POR"));
+    QCOMPARE(edit->toolTip(), QStringLiteral("Descrição do Item contem POR e Quantidade é maior que 5"));
+    QVERIFY(hint->isHidden()); // the hint only shows over an empty filter row
+
+    std::unique_ptr<QMenu> menu(m_grid->CreateOperatorMenu(kQty));
+    QStringList shown;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            shown << action->text();
+    QCOMPARE(shown, (QStringList{"(Todos)", "equals", "does not equal", "is less than", "is less than or equal to",
+                                 "é maior que", "is greater than or equal to"}));
+}
+
+void TestDBGrid::operatorMenuRewritesTheColumnFilter()
+{
+    m_grid->SetFilterText(kQty, QStringLiteral("5"));
+    std::unique_ptr<QMenu> menu(m_grid->CreateOperatorMenu(kQty));
+    const auto pick = [&menu](const QString &text) {
+        for (QAction *action : menu->actions())
+            if (action->text() == text)
+                return action->trigger();
+        QFAIL(qPrintable(text));
+    };
+    pick(QStringLiteral("is greater than"));
+    QCOMPARE(m_grid->FilterText(kQty), QStringLiteral(">5"));
+    QCOMPARE(m_grid->View()->model()->rowCount(), 1);
+    pick(QStringLiteral("is less than or equal to"));
+    QCOMPARE(m_grid->FilterText(kQty), QStringLiteral("<=5"));
+    QCOMPARE(m_grid->View()->model()->rowCount(), 2);
+    pick(QStringLiteral("(All)"));
+    QCOMPARE(m_grid->FilterText(kQty), QString());
+    QVERIFY(!m_grid->FilterModel()->Filtering());
+
+    m_grid->SetFilterText(kDesc, QStringLiteral("RR"));
+    menu.reset(m_grid->CreateOperatorMenu(kDesc));
+    pick(QStringLiteral("begins with"));
+    QCOMPARE(m_grid->FilterText(kDesc), QStringLiteral("RR*"));
+    QCOMPARE(m_grid->View()->model()->rowCount(), 0);
+    pick(QStringLiteral("contains"));
+    QCOMPARE(m_grid->FilterText(kDesc), QStringLiteral("RR"));
+    QCOMPARE(m_grid->View()->model()->rowCount(), 1);
+}
+
+void TestDBGrid::doubleClickIsReportedEvenWithoutRows()
+{
+    m_ds->Replace({});
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid));
+    QSignalSpy clicks(m_grid, &TDBGrid::DoubleClicked);
+    QTest::mouseDClick(m_grid->View()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(m_grid->SelectedRow(), -1);
+}
+
+QTEST_MAIN(TestDBGrid)
+#include "tst_dbgrid.moc"
