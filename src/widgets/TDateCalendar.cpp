@@ -1,0 +1,41 @@
+#include "TDateCalendar.h"
+
+#include "TextosToolkit.h"
+
+#include <QBoxLayout>
+#include <QDate>
+#include <QPushButton>
+
+TDateCalendar::TDateCalendar(QWidget *parent)
+    : QCalendarWidget(parent), m_today(new QPushButton(this))
+{
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_today->setFocusPolicy(Qt::NoFocus);
+    // The calendar stacks its navigation bar and day grid in a box layout;
+    // the button goes under them.
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->addWidget(m_today, 0, Qt::AlignHCenter);
+    // The date box's pop-up takes `clicked` as the choice and closes.
+    connect(m_today, &QPushButton::clicked, this, [this] {
+        const QDate today = QDate::currentDate();
+        setSelectedDate(today);
+        emit clicked(today);
+    });
+    connect(TTextosToolkit::Instancia(), &TTextosToolkit::Alterados, this, &TDateCalendar::Retranslate);
+    Retranslate();
+}
+
+void TDateCalendar::SetTodayButtonVisible(bool on)
+{
+    m_today->setVisible(on);
+}
+
+bool TDateCalendar::TodayButtonVisible() const
+{
+    return !m_today->isHidden();
+}
+
+void TDateCalendar::Retranslate()
+{
+    m_today->setText(TTextosToolkit::Texto(QStringLiteral("Today")));
+}
