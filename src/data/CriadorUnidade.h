@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class TSession;
+
+// Sizes and seed of a demonstration drive. The same seed and sizes give the
+// same rows, so tests and benchmarks can rely on them.
+struct TOpcoesDemo
+{
+    quint32 Semente = 2024;
+    int Itens = 5000;
+    int PercentualInativos = 5;  // of the items
+    int PercentualSemSaldo = 10; // items without a balance row, per company and month
+    int EmpresasComSaldo = 4;    // balances and stock parameters for the first n of the 4 companies
+    int ControlesDia = 30;
+    int Contagens = 6;
+    int LinhasPorContagem = 25;
+    QDate Hoje = QDate::currentDate(); // balances of this month and the one before
+};
+
+// What a demonstration fill wrote, table by table.
+struct TResumoDemo
+{
+    int Empresas = 0;
+    int Itens = 0;
+    int ItensInativos = 0;
+    int ControlesDia = 0;
+    int Saldos = 0;
+    int ParametrosEstoque = 0;
+    int Contagens = 0;
+    int LinhasContagem = 0;
+};
+
+// Creates data drives: the eight directories, the empty tables, and the rows
+// of a demonstration drive.
+namespace CriadorUnidade {
+
+// The first data directory of the drive that already holds anything; empty
+// when the drive can be created without touching existing data.
+QString DadosExistentes(const QString &raiz);
+
+// Creates <raiz>/Sistemas/<dir> for the eight directories and every table of
+// the family in its directory. Throws EDBEngineError when data exists there.
+void Criar(const QString &raiz);
+
+// Fills the empty tables of a created drive in one transaction. Throws
+// EDBEngineError when the item master already holds rows.
+TResumoDemo PreencherDemo(const QString &raiz, const TOpcoesDemo &opcoes = {});
+TResumoDemo PreencherDemo(TSession &session, const TOpcoesDemo &opcoes = {});
+
+// Inserts one row with the named fields through the session's backend
+// (prepared, so a loop of these in a transaction is fast). Dates are QDate.
+void InserirLinha(TSession &session, const QString &alias, const QString &tabela, const QStringList &campos,
+                  const QVariantList &valores);
+
+// Digit that completes the first twelve digits of an EAN-13 code.
+QChar DigitoEan13(const QString &dozeDigitos);
+
+} // namespace CriadorUnidade

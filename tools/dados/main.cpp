@@ -1,0 +1,113 @@
+// tavo-dados: creates the directories and tables of a data drive, empty or
+// filled with a demonstration company set. Never writes over existing data.
+
+#include "CriadorUnidade.h"
+#include "EngineError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+namespace {
+
+constexpr int SaidaErro = 1;
+constexpr int SaidaUso = 2;
+
+const char *const TextoUso =
+    "Uso: tavo-dados criar PASTA\n"
+    "     tavo-dados demo PASTA [--itens N] [--semente N]\n"
+    "\n"
+    "  criar  cria em PASTA os diretórios e as tabelas vazias de uma nova unidade de dados\n"
+    "  demo   cria em PASTA uma unidade de demonstração: empresas, itens, controles do dia,\n"
+    "         saldos deste mês e do anterior e algumas contagens\n"
+    "\n"
+    "Nenhum dos comandos sobrescreve dados existentes.\n";
+
+int Uso(const QString &problema)
+{
+    QTextStream erro(stderr);
+    if (!problema.isEmpty())
+        erro << "tavo-dados: " << problema << "\n\n";
+    erro << QString::fromUtf8(TextoUso);
+    return SaidaUso;
+}
+
+bool LerNumero(const QString &texto, int minimo, qint64 &valor)
+{
+    bool ok = false;
+    valor = texto.toLongLong(&ok);
+    return ok && valor >= minimo;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+        QTextStream(stdout) << QString::fromUtf8(TextoUso);
+        return 0;
+    }
+    if (args.size() < 2)
+        return Uso(QString());
+    const QString comando = args.at(0);
+    const QString pasta = QDir::cleanPath(args.at(1));
+    if (comando != QLatin1String("criar") && comando != QLatin1String("demo"))
+        return Uso(QStringLiteral("comando desconhecido: %1").arg(comando));
+    if (pasta.startsWith(QLatin1String("--")))
+        return Uso(QStringLiteral("falta a PASTA"));
+
+    TOpcoesDemo opcoes;
+    for (int i = 2; i < args.size(); i += 2) {
+        const QString opcao = args.at(i);
+        qint64 valor = 0;
+        if (comando != QLatin1String("demo") || (opcao != QLatin1String("--itens") && opcao != QLatin1String("--semente")))
+            return Uso(QStringLiteral("opção desconhecida: %1").arg(opcao));
+        if (i + 1 >= args.size() || !LerNumero(args.at(i + 1), opcao == QLatin1String("--itens") ? 1 : 0, valor)
+            || valor > (opcao == QLatin1String("--itens") ? 10000000 : 0xFFFFFFFFll))
+            return Uso(QStringLiteral("valor inválido para %1").arg(opcao));
+        if (opcao == QLatin1String("--itens"))
+            opcoes.Itens = int(valor);
+        else
+            opcoes.Semente = quint32(valor);
+    }
+
+    QTextStream saida(stdout);
+    QTextStream erro(stderr);
+    const QString nativa = QDir::toNativeSeparators(pasta);
+    try {
+        QElapsedTimer relogio;
+        relogio.start();
+        CriadorUnidade::Criar(pasta);
+        if (comando == QLatin1String("criar")) {
+            saida << QStringLiteral("Unidade de dados criada em %1.").arg(nativa) << '\n';
+            return 0;
+        }
+        const TResumoDemo r = CriadorUnidade::PreencherDemo(pasta, opcoes);
+        saida << QStringLiteral("Unidade de demonstração criada em %1 (semente %2, %3 s):")
+                     .arg(nativa)
+                     .arg(opcoes.Semente)
+                     .arg(double(relogio.elapsed()) / 1000.0, 0, 'f', 1)
+              << '\n'
+              << QStringLiteral("  %1 empresas, %2 itens (%3 inativos), %4 controles do dia,")
+                     .arg(r.Empresas)
+                     .arg(r.Itens)
+                     .arg(r.ItensInativos)
+                     .arg(r.ControlesDia)
+              << '\n'
+              << QStringLiteral("  %1 saldos mensais, %2 parâmetros de estoque, %3 contagens com %4 linhas.")
+                     .arg(r.Saldos)
+                     .arg(r.ParametrosEstoque)
+                     .arg(r.Contagens)
+                     .arg(r.LinhasContagem)
+              << '\n';
+        return 0;
+    } catch (const EDBEngineError &e) {
+        erro << "tavo-dados: " << e.Message() << '\n';
+    } catch (const std::exception &e) {
+        erro << "tavo-dados: " << QString::fromUtf8(e.what()) << '\n';
+    }
+    return SaidaErro;
+}
