@@ -1,0 +1,212 @@
+// The dot-matrix bytes, the code page, the text and PDF exports and saved
+// prepared pages.
+#include "InventarioFixture.h"
+#include "Report.h"
+#include "ReportCodePage.h"
+#include "ReportError.h"
+#include "ReportOutput.h"
+#include "ReportPreparedFile.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstReportOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void SmallCountMatchesExpectedBytes();
+    void TwoPagesRepeatHeaderAndFooter();
+    void CodePage_data();
+    void CodePage();
+    void UnknownCodePageIsRefused();
+    void TextHasNoControlBytes();
+    void PdfHasOnePagePerReportPage();
+    void PreparedPagesRoundTrip();
+    void DamagedPreparedFileIsRefused();
+};
+
+namespace {
+
+const QByteArray kCommand("\x1b\x78\x30\x0f\x1b\x32");
+
+} // namespace
+
+void TstReportOutput::SmallCountMatchesExpectedBytes()
+{
+    TInventarioFixture fixture;
+    fixture.AddTwoItems();
+    TReport report;
+    fixture.Attach(report);
+    const QByteArray bytes = report.ToPrinterBytes(QStringLiteral("CP850"));
+
+    const QString expectedPath = QStringLiteral(TAVO_REPORT_TEST_DIR "/esperado/inventario_pequeno.prn");
+    if (qEnvironmentVariableIsSet("TAVO_REGRAVAR_ESPERADO"))
+        TReportOutput::WriteFile(expectedPath, bytes);
+    QFile expected(expectedPath);
+    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(expectedPath));
+    QCOMPARE(bytes, expected.readAll());
+
+    // What the bytes must hold whatever the file says.
+    QVERIFY(bytes.startsWith("   " + kCommand + "\r\n"));
+    QVERIFY(bytes.endsWith("TAVO INFORMATICA\r\n\f"));
+    QCOMPARE(bytes.count('\f'), 1);
+    QCOMPARE(bytes.count("\r\n"), 62);
+    QCOMPARE(bytes.count('\n'), 62);
+    QVERIFY(bytes.contains(QByteArray(79, '-')));
+    QVERIFY(bytes.contains("     2,00"));
+    QVERIFY(bytes.contains("     5,00"));
+    QVERIFY(bytes.contains("QTD. TOTAL:      7,00"));
+    QVERIFY(bytes.contains("MERCADO S\xc7O JOS\x90"));    // CP850
+    QVERIFY(bytes.contains("FEIJ\xc7O CARIOCA 1KG"));
+    QVERIFY(bytes.contains("Emissao: 15.03.2024 - 14:05:09 Pag.:1"));
+}
+
+void TstReportOutput::TwoPagesRepeatHeaderAndFooter()
+{
+    TInventarioFixture fixture;
+    fixture.AddItems(47);
+    TReport report;
+    fixture.Attach(report);
+    const QByteArray bytes = report.ToPrinterBytes();
+    const QList<QByteArray> pages = bytes.split('\f');
+    QCOMPARE(pages.size(), 3); // two pages, nothing after the last form feed
+    QVERIFY(pages.last().isEmpty());
+    for (int p = 0; p < 2; ++p) {
+        const QByteArray &page = pages.at(p);
+        QVERIFY(page.startsWith("   " + kCommand + "\r\n"));
+        QCOMPARE(page.count(kCommand), 1);
+        QVERIFY(page.contains("INVENTARIO"));
+        QVERIFY(page.contains(QByteArrayLiteral("Pag.:") + QByteArray::number(p + 1)));
+        QVERIFY(page.endsWith("TAVO INFORMATICA\r\n"));
+        QCOMPARE(page.count("\r\n"), 62); // the page footer stands on the last line
+    }
+    QVERIFY(!pages.at(0).contains("QTD. TOTAL:"));
+    QVERIFY(pages.at(1).contains("QTD. TOTAL:     47,00"));
+    QVERIFY(pages.at(0).contains("ITEM 47"));
+    static const QRegularExpression item(QStringLiteral("ITEM \\d"));
+    QVERIFY(!QString::fromLatin1(pages.at(1)).contains(item));
+}
+
+void TstReportOutput::CodePage_data()
+{
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("accent in CP850") << QStringLiteral("CP850") << QStringLiteral("Inventário") << QByteArray("Invent\xa0rio");
+    QTest::newRow("cedilla and tilde") << QStringLiteral("CP850") << QStringLiteral("AÇÃO") << QByteArray("A\x80\xc7O");
+    QTest::newRow("letter outside CP850 loses its accent") << QStringLiteral("CP850") << QStringLiteral("Ővő")
+                                                           << QByteArray("Ovo");
+    QTest::newRow("accent only in composed form") << QStringLiteral("CP850") << QStringLiteral("a\u0301")
+                                                   << QByteArray("\xa0");
+    QTest::newRow("ligature") << QStringLiteral("CP850") << QStringLiteral("\uFB01m") << QByteArray("fim");
+    QTest::newRow("euro sign") << QStringLiteral("CP850") << QStringLiteral("5 €") << QByteArray("5 EUR");
+    QTest::newRow("accent the code page cannot compose") << QStringLiteral("CP850") << QStringLiteral("q\u0301")
+                                                         << QByteArray("q");
+    QTest::newRow("no plain form") << QStringLiteral("CP850") << QStringLiteral("a中b") << QByteArray("a?b");
+    QTest::newRow("other code page") << QStringLiteral("CP860") << QStringLiteral("Ã") << QByteArray("\x8e");
+    QTest::newRow("euro in CP858") << QStringLiteral("CP858") << QStringLiteral("€") << QByteArray("\xd5");
+}
+
+void TstReportOutput::CodePage()
+{
+    QFETCH(QString, codePage);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    TReportCodePage encoder(codePage);
+    QCOMPARE(encoder.Encode(text), expected);
+    // Also right when the character sits between plain text, as in a page line.
+    QCOMPARE(encoder.Encode(QStringLiteral("[") + text + QStringLiteral("]")), "[" + expected + "]");
+}
+
+void TstReportOutput::UnknownCodePageIsRefused()
+{
+    QVERIFY_THROWS_EXCEPTION(EReportError, TReportCodePage(QStringLiteral("CP-NENHUMA")));
+    TInventarioFixture fixture;
+    fixture.AddTwoItems();
+    TReport report;
+    fixture.Attach(report);
+    QVERIFY_THROWS_EXCEPTION(EReportError, report.ToPrinterBytes(QStringLiteral("CP-NENHUMA")));
+}
+
+void TstReportOutput::TextHasNoControlBytes()
+{
+    TInventarioFixture fixture;
+    fixture.AddItems(50);
+    TReport report;
+    fixture.Attach(report);
+    const QString text = report.ToText();
+    for (QChar c : text)
+        QVERIFY2(c.unicode() >= 0x20 || c == QLatin1Char('\n') || c == QLatin1Char('\f'),
+                 qPrintable(QString::number(c.unicode())));
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages.at(0).startsWith(QStringLiteral("\n -----")));
+    QVERIFY(pages.at(1).endsWith(QStringLiteral("TAVO INFORMATICA\n")));
+    QVERIFY(text.contains(QStringLiteral("MERCADO SÃO JOSÉ")));
+}
+
+void TstReportOutput::PdfHasOnePagePerReportPage()
+{
+    TInventarioFixture fixture;
+    fixture.AddItems(100);
+    TReport report;
+    fixture.Attach(report);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("inventario.pdf"));
+    report.ToPdf(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    QVERIFY(pdf.startsWith("%PDF-"));
+    static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page[^s]"));
+    QCOMPARE(QString::fromLatin1(pdf).count(pageObject), 3);
+
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QVERIFY_THROWS_EXCEPTION(EReportError, report.ToPdf(dir.filePath(QStringLiteral("no/such/dir/x.pdf"))));
+}
+
+void TstReportOutput::PreparedPagesRoundTrip()
+{
+    TInventarioFixture fixture;
+    fixture.AddItems(60);
+    TReport report;
+    fixture.Attach(report);
+    const QList<TPreparedPage> pages = report.Prepare();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("inventario.tvp"));
+    TReportPreparedFile::Save(pages, path);
+    const QList<TPreparedPage> loaded = TReportPreparedFile::Load(path);
+    QCOMPARE(loaded.size(), 2);
+    QVERIFY(loaded == pages);
+    QCOMPARE(TReportOutput::PrinterBytes(loaded, QStringLiteral("CP850")), report.ToPrinterBytes());
+}
+
+void TstReportOutput::DamagedPreparedFileIsRefused()
+{
+    TInventarioFixture fixture;
+    fixture.AddItems(3);
+    TReport report;
+    fixture.Attach(report);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.tvp"));
+    TReportPreparedFile::Save(report.Prepare(), path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    file.resize(whole.size() / 2); // cut in the middle of a page
+    file.close();
+    QVERIFY_THROWS_EXCEPTION(EReportError, TReportPreparedFile::Load(path));
+
+    QFile other(dir.filePath(QStringLiteral("y.tvp")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("tavo-report 1\n");
+    other.close();
+    QVERIFY_THROWS_EXCEPTION(EReportError, TReportPreparedFile::Load(other.fileName()));
+    QVERIFY_THROWS_EXCEPTION(EReportError, TReportPreparedFile::Load(dir.filePath(QStringLiteral("none.tvp"))));
+}
+
+QTEST_MAIN(TstReportOutput)
+#include "tst_report_output.moc"

@@ -1,0 +1,248 @@
+// The preview window, headless: its commands, navigation, find, zoom, and the
+// files it writes; the print dialog's choices.
+#include "InventarioFixture.h"
+#include "Report.h"
+#include "ReportCodePage.h"
+#include "ReportPreview.h"
+#include "ReportPrintDialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstReportPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void HasItsCommands_data();
+    void HasItsCommands();
+    void NavigatesPages();
+    void FindGoesToThePageHoldingTheText();
+    void ZoomResizesThePage();
+    void SavesAndOpensPreparedPages();
+    void ExportsInEachFormat();
+    void EmptyReportShowsNoPage();
+    void PrintDialogChoices();
+
+private:
+    QList<TPreparedPage> m_pages; // three pages of the count report
+};
+
+void TstReportPreview::init()
+{
+    TInventarioFixture fixture;
+    fixture.AddItems(100);
+    fixture.AddItem(QStringLiteral("999999"), QStringLiteral("AÇÚCAR CRISTAL"), QStringLiteral("KG"),
+                    QStringLiteral("7890000099999"), 3.0);
+    TReport report;
+    fixture.Attach(report);
+    m_pages = report.Prepare();
+    QCOMPARE(m_pages.size(), 3);
+}
+
+void TstReportPreview::HasItsCommands_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"act_Imprimir", "act_Abrir", "act_Salvar", "act_Exportar", "act_ExportarTexto",
+                             "act_ExportarPdf", "act_ExportarPrn", "act_ZoomMais", "act_ZoomMenos", "act_Localizar",
+                             "act_Primeira", "act_Anterior", "act_Proxima", "act_Ultima", "act_Configurar",
+                             "act_Fechar"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TstReportPreview::HasItsCommands()
+{
+    QFETCH(QString, name);
+    TReportPreview preview(m_pages);
+    QAction *action = preview.findChild<QAction *>(name);
+    QVERIFY(action);
+    QVERIFY(!action->text().isEmpty());
+}
+
+void TstReportPreview::NavigatesPages()
+{
+    TReportPreview preview(m_pages);
+    preview.show();
+    auto *number = preview.findChild<QSpinBox *>(QStringLiteral("spn_Pagina"));
+    auto *total = preview.findChild<QLabel *>(QStringLiteral("lbl_Paginas"));
+    auto *first = preview.findChild<QAction *>(QStringLiteral("act_Primeira"));
+    auto *previous = preview.findChild<QAction *>(QStringLiteral("act_Anterior"));
+    auto *next = preview.findChild<QAction *>(QStringLiteral("act_Proxima"));
+    auto *last = preview.findChild<QAction *>(QStringLiteral("act_Ultima"));
+    QVERIFY(number && total && first && previous && next && last);
+
+    QCOMPARE(preview.CurrentPage(), 0);
+    QCOMPARE(number->value(), 1);
+    QVERIFY(total->text().contains(QLatin1Char('3')));
+    QVERIFY(!previous->isEnabled());
+    QVERIFY(!first->isEnabled());
+
+    next->trigger();
+    QCOMPARE(preview.CurrentPage(), 1);
+    QCOMPARE(number->value(), 2);
+    last->trigger();
+    QCOMPARE(preview.CurrentPage(), 2);
+    QVERIFY(!next->isEnabled());
+    QVERIFY(!last->isEnabled());
+    next->trigger(); // disabled: stays
+    QCOMPARE(preview.CurrentPage(), 2);
+    previous->trigger();
+    QCOMPARE(preview.CurrentPage(), 1);
+    first->trigger();
+    QCOMPARE(preview.CurrentPage(), 0);
+
+    number->setValue(3);
+    QCOMPARE(preview.CurrentPage(), 2);
+    preview.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+    QTest::keyClick(&preview, Qt::Key_PageUp);
+    QCOMPARE(preview.CurrentPage(), 1);
+}
+
+void TstReportPreview::FindGoesToThePageHoldingTheText()
+{
+    TReportPreview preview(m_pages);
+    preview.show();
+    auto *find = preview.findChild<QLineEdit *>(QStringLiteral("edt_Localizar"));
+    QVERIFY(find);
+
+    find->setText(QStringLiteral("açúcar"));
+    QTest::keyClick(find, Qt::Key_Return);
+    QCOMPARE(preview.CurrentPage(), 2);
+
+    // "item 5" matches ITEM 5 on the first page, then ITEM 50 to ITEM 59 on the second.
+    preview.GoToPage(0);
+    QVERIFY(preview.FindNext(QStringLiteral("item 5")));
+    QCOMPARE(preview.CurrentPage(), 0);
+    QVERIFY(preview.FindNext(QStringLiteral("item 5")));
+    QCOMPARE(preview.CurrentPage(), 1);
+    QVERIFY(preview.StatusText().contains(QStringLiteral("página 2, linha 15")));
+    QVERIFY(preview.FindNext(QStringLiteral("item 5")));
+    QVERIFY(preview.StatusText().contains(QStringLiteral("página 2, linha 16")));
+
+    QVERIFY(!preview.FindNext(QStringLiteral("não existe")));
+    QCOMPARE(preview.CurrentPage(), 1);
+    QVERIFY(preview.StatusText().contains(QStringLiteral("não encontrado")));
+}
+
+void TstReportPreview::ZoomResizesThePage()
+{
+    TReportPreview preview(m_pages);
+    preview.show();
+    QWidget *page = preview.findChild<QWidget *>(QStringLiteral("wgt_Pagina"));
+    QVERIFY(page);
+    QCOMPARE(preview.Zoom(), 1.0);
+    const int width = page->width();
+    preview.findChild<QAction *>(QStringLiteral("act_ZoomMais"))->trigger();
+    QVERIFY(preview.Zoom() > 1.0);
+    QVERIFY(page->width() > width);
+    preview.SetZoom(0.5);
+    QCOMPARE(preview.Zoom(), 0.5);
+    QVERIFY(page->width() < width);
+    QCOMPARE(preview.findChild<QComboBox *>(QStringLiteral("cmb_Zoom"))->currentText(), QStringLiteral("50%"));
+
+    const QImage image = page->grab().toImage();
+    QVERIFY(!image.isNull());
+}
+
+void TstReportPreview::SavesAndOpensPreparedPages()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("inventario.tvp"));
+    {
+        TReportPreview preview(m_pages);
+        QVERIFY(preview.SavePrepared(path));
+    }
+    TReportPreview other(m_pages.mid(0, 1));
+    QCOMPARE(other.PageCount(), 1);
+    QVERIFY(other.OpenPrepared(path));
+    QCOMPARE(other.PageCount(), 3);
+    QVERIFY(other.Pages() == m_pages);
+    QCOMPARE(other.CurrentPage(), 0);
+
+    QVERIFY(!other.OpenPrepared(dir.filePath(QStringLiteral("none.tvp"))));
+    QCOMPARE(other.PageCount(), 3);
+    QVERIFY(other.StatusText().contains(QStringLiteral("none.tvp")));
+}
+
+void TstReportPreview::ExportsInEachFormat()
+{
+    QTemporaryDir dir;
+    TReportPreview preview(m_pages);
+    preview.SetCodePage(QStringLiteral("CP860"));
+
+    const QString prn = dir.filePath(QStringLiteral("x.prn"));
+    QVERIFY(preview.Export(TReportExport::Printer, prn));
+    QFile prnFile(prn);
+    QVERIFY(prnFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = prnFile.readAll();
+    QCOMPARE(bytes.count('\f'), 3);
+    QVERIFY(bytes.contains("MERCADO S\x8eO")); // Ã in CP860
+
+    const QString txt = dir.filePath(QStringLiteral("x.txt"));
+    QVERIFY(preview.Export(TReportExport::Text, txt));
+    QFile txtFile(txt);
+    QVERIFY(txtFile.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(txtFile.readAll()).contains(QStringLiteral("AÇÚCAR CRISTAL")));
+
+    const QString pdf = dir.filePath(QStringLiteral("x.pdf"));
+    QVERIFY(preview.Export(TReportExport::Pdf, pdf));
+    QFile pdfFile(pdf);
+    QVERIFY(pdfFile.open(QIODevice::ReadOnly));
+    QVERIFY(pdfFile.read(5) == "%PDF-");
+
+    QVERIFY(!preview.Export(TReportExport::Text, dir.filePath(QStringLiteral("no/dir/x.txt"))));
+    QVERIFY(preview.StatusText().contains(QStringLiteral("Não foi possível gravar")));
+}
+
+void TstReportPreview::EmptyReportShowsNoPage()
+{
+    TReportPreview preview({});
+    preview.show();
+    QCOMPARE(preview.PageCount(), 0);
+    QCOMPARE(preview.CurrentPage(), -1);
+    preview.findChild<QAction *>(QStringLiteral("act_Proxima"))->trigger();
+    QCOMPARE(preview.CurrentPage(), -1);
+    QVERIFY(!preview.FindNext(QStringLiteral("x")));
+    QVERIFY(!preview.findChild<QSpinBox *>(QStringLiteral("spn_Pagina"))->isEnabled());
+}
+
+void TstReportPreview::PrintDialogChoices()
+{
+    TReportPrintDialog dialog({QStringLiteral("epson"), QStringLiteral("laser")}, QStringLiteral("laser"), 3);
+    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("cmb_Impressora"));
+    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("edt_Arquivo"));
+    QVERIFY(printers && file);
+    QCOMPARE(printers->count(), 3); // two queues and the file
+    QCOMPARE(dialog.Destination(), QStringLiteral("laser"));
+    QVERIFY(!dialog.ToFile());
+    QVERIFY(!file->isEnabled());
+    QCOMPARE(dialog.FirstPage(), 1);
+    QCOMPARE(dialog.LastPage(), 3);
+
+    printers->setCurrentIndex(2);
+    QVERIFY(dialog.ToFile());
+    QVERIFY(file->isEnabled());
+    dialog.accept(); // no file named yet: stays open
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("lbl_Aviso"))->text().isEmpty());
+    file->setText(QStringLiteral("/tmp/x.prn"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.FilePath(), QStringLiteral("/tmp/x.prn"));
+
+    dialog.findChild<QSpinBox *>(QStringLiteral("spn_De"))->setValue(3);
+    dialog.findChild<QSpinBox *>(QStringLiteral("spn_Ate"))->setValue(2);
+    QCOMPARE(dialog.FirstPage(), 2);
+    QCOMPARE(dialog.LastPage(), 3);
+}
+
+QTEST_MAIN(TstReportPreview)
+#include "tst_report_preview.moc"
