@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 // A statement in the backend's own SQL with every value bound, never spliced.
 struct TBoundStatement
@@ -50,6 +51,17 @@ public:
     virtual bool IsOpen() const = 0;
 
     virtual TResultSet Select(const TBoundStatement &statement) = 0;
+    // The first column of a select as record ids: long ordered id lists
+    // without a variant per value. The default goes through Select.
+    virtual std::vector<qint64> SelectIds(const TBoundStatement &statement)
+    {
+        const TResultSet result = Select(statement);
+        std::vector<qint64> ids;
+        ids.reserve(size_t(result.Rows.size()));
+        for (const QVariantList &row : result.Rows)
+            ids.push_back(row.value(0).toLongLong());
+        return ids;
+    }
     // Returns the number of rows changed.
     virtual qint64 Execute(const TBoundStatement &statement) = 0;
     // Inserts one row and returns its record id.

@@ -36,9 +36,17 @@ std::optional<TFieldType> TypeOfDeclared(const char *declared)
 {
     if (!declared)
         return std::nullopt;
+    // A row of ITENS has 64 columns: parse each declared type once, not per read.
+    thread_local QHash<QByteArray, std::optional<TFieldType>> known;
+    const QByteArray key(declared);
+    const auto found = known.constFind(key);
+    if (found != known.cend())
+        return *found;
+    std::optional<TFieldType> type;
     if (auto def = TSqliteDialect::FieldFromDeclared(QString(), QString::fromUtf8(declared)))
-        return def->DataType;
-    return std::nullopt;
+        type = def->DataType;
+    known.insert(key, type);
+    return type;
 }
 
 QVariant FromStorage(const QVariant &value, std::optional<TFieldType> type)
@@ -227,6 +235,65 @@ TResultSet TSqliteBackend::Select(const TBoundStatement &statement)
     }
     q.finish();
     return result;
+}
+
+// Straight on SQLite's statement: a range of 50,000 lines is read in a few
+// milliseconds instead of building a variant row for each.
+std::vector<qint64> TSqliteBackend::SelectIds(const TBoundStatement &statement)
+{
+    if (!IsOpen())
+        throw EDBEngineError(QStringLiteral("A sessão do banco de dados não está aberta"), DBIERR_GENERIC);
+    const QVariant handle = QSqlDatabase::database(m_connection, false).driver()->handle();
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.constData())
+                      : nullptr;
+    if (!db)
+        return TBackend::SelectIds(statement);
+    const auto fail = [&](int) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        const int code = sqlite3_extended_errcode(db);
+        QSqlError error(QString(), message, QSqlError::StatementError, QString::number(code));
+        Fail(error, statement.Sql);
+    };
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = statement.Sql.toUtf8();
+    if (const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr); rc != SQLITE_OK)
+        fail(rc);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(stmt, sqlite3_finalize);
+    for (int i = 0; i < statement.Binds.size(); ++i) {
+        const QVariant &value = statement.Binds.at(i);
+        int rc = SQLITE_OK;
+        switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(stmt, i + 1);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt, i + 1, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_double(stmt, i + 1, value.toDouble());
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+    std::vector<qint64> ids;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(stmt, 0));
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return ids;
 }
 
 qint64 TSqliteBackend::Execute(const TBoundStatement &statement)

@@ -29,6 +29,7 @@ public:
     bool IsOpen() const override;
 
     TResultSet Select(const TBoundStatement &statement) override;
+    std::vector<qint64> SelectIds(const TBoundStatement &statement) override;
     qint64 Execute(const TBoundStatement &statement) override;
     qint64 Insert(const TBoundStatement &statement) override;
 

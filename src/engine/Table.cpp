@@ -331,11 +331,7 @@ void TTable::EnsureIds() const
     const QString where = WhereClause(binds);
     const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_session->Backend().Dialect().RecordIdColumn(), m_tableRef)
                         + where + OrderClause();
-    const TResultSet result = m_session->Backend().Select({sql, binds});
-    m_ids.clear();
-    m_ids.reserve(size_t(result.Rows.size()));
-    for (const QVariantList &row : result.Rows)
-        m_ids.push_back(row.at(0).toLongLong());
+    m_ids = m_session->Backend().SelectIds({sql, binds});
     m_idsRead = true;
     m_rows.clear();
     m_rowsBuilt = false;
