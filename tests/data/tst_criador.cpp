@@ -384,6 +384,7 @@ void TestCriador::ferramenta_data()
     const QString uso = QStringLiteral("Uso: tavo-dados criar PASTA");
     QTest::newRow("sem argumentos") << QStringList() << QString() << 2 << uso;
     QTest::newRow("sem pasta") << QStringList{QStringLiteral("criar")} << QString() << 2 << uso;
+    QTest::newRow("pasta vazia") << QStringList{QStringLiteral("criar"), QString()} << QString() << 2 << uso;
     QTest::newRow("comando desconhecido") << QStringList{QStringLiteral("apagar"), pasta} << QString() << 2 << uso;
     QTest::newRow("opção de criar") << QStringList{QStringLiteral("criar"), pasta, QStringLiteral("--itens"), QStringLiteral("5")}
                                     << QString() << 2 << uso;

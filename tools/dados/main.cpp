@@ -3,6 +3,7 @@
 
 #include "CriadorUnidade.h"
 #include "EngineError.h"
+#include "Relatorio.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,10 +18,13 @@ constexpr int SaidaUso = 2;
 const char *const TextoUso =
     "Uso: tavo-dados criar PASTA\n"
     "     tavo-dados demo PASTA [--itens N] [--semente N]\n"
+    "     tavo-dados relatorio PASTA EMPRESA DATA SAIDA\n"
     "\n"
     "  criar  cria em PASTA os diretórios e as tabelas vazias de uma nova unidade de dados\n"
     "  demo   cria em PASTA uma unidade de demonstração: empresas, itens, controles do dia,\n"
     "         saldos deste mês e do anterior e algumas contagens\n"
+    "  relatorio  grava em SAIDA (.prn, .txt ou .pdf) o relatório da contagem da EMPRESA\n"
+    "         na DATA (dd/mm/aaaa); \"tavo-dados relatorio --help\" explica\n"
     "\n"
     "Nenhum dos comandos sobrescreve dados existentes.\n";
 
@@ -44,6 +48,8 @@ bool LerNumero(const QString &texto, int minimo, qint64 &valor)
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], "relatorio") == 0)
+        return Relatorio::Executar(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
@@ -56,7 +62,7 @@ int main(int argc, char *argv[])
     const QString pasta = QDir::cleanPath(args.at(1));
     if (comando != QLatin1String("criar") && comando != QLatin1String("demo"))
         return Uso(QStringLiteral("comando desconhecido: %1").arg(comando));
-    if (pasta.startsWith(QLatin1String("--")))
+    if (args.at(1).isEmpty() || pasta.startsWith(QLatin1String("--")))
         return Uso(QStringLiteral("falta a PASTA"));
 
     TOpcoesDemo opcoes;
