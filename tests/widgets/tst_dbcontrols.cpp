@@ -8,6 +8,8 @@
 
 #include "DataSource.h"
 #include "Field.h"
+#include "Table.h"
+#include "UnidadeTeste.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,6 +36,8 @@ private slots:
     void keyDownHandlerCanConsumeAKey();
     void dateEditWritesDatesAndBlanks();
     void todayButtonPicksTodayAndIsTranslatable();
+    void autoEditPutsATableIntoEditState_data();
+    void autoEditPutsATableIntoEditState();
 
 private:
     TField *FieldOf(const char *name) const { return m_data->FieldByName(QString::fromLatin1(name)); }
@@ -280,6 +284,56 @@ void TestDBControls::todayButtonPicksTodayAndIsTranslatable()
     plain.SetShowTodayButton(false);
     QVERIFY(!plain.ShowTodayButton());
     QVERIFY(plain.IsNull());
+}
+
+void TestDBControls::autoEditPutsATableIntoEditState_data()
+{
+    QTest::addColumn<bool>("autoEdit");
+    QTest::addColumn<bool>("heldElsewhere");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("auto edit") << true << false << true;
+    QTest::newRow("auto edit off") << false << false << false;
+    QTest::newRow("record held by another table") << true << true << false;
+}
+
+void TestDBControls::autoEditPutsATableIntoEditState()
+{
+    QFETCH(bool, autoEdit);
+    QFETCH(bool, heldElsewhere);
+    QFETCH(bool, edited);
+    TUnidadeTeste unidade;
+    TContagemTeste contagem(QStringLiteral("000001"), QStringLiteral("001"), QDate(2014, 5, 1));
+    contagem.Observacao = QStringLiteral("OBS");
+    unidade.AdicionarContagem(contagem);
+    const auto open = [&unidade] {
+        auto table = std::make_unique<TTable>(&unidade.Sessao());
+        table->SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+        table->SetTableName(QStringLiteral("TAB_INVC"));
+        table->Open();
+        return table;
+    };
+    auto table = open();
+    auto holder = open();
+    if (heldElsewhere)
+        holder->Edit();
+
+    TDataSource source;
+    source.SetAutoEdit(autoEdit);
+    source.SetDataSet(table.get());
+    TDBMemo memo;
+    memo.SetDataSource(&source);
+    memo.SetDataField(QStringLiteral("Observacao"));
+    memo.show();
+    memo.setFocus();
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&memo, QStringLiteral("X"));
+
+    QCOMPARE(table->State(), edited ? TDataSetState::dsEdit : TDataSetState::dsBrowse);
+    QCOMPARE(memo.toPlainText(), edited ? QStringLiteral("OBSX") : QStringLiteral("OBS"));
+    if (!edited)
+        return;
+    table->Post();
+    QCOMPARE(open()->FieldByName(QStringLiteral("Observacao"))->AsString(), QStringLiteral("OBSX"));
 }
 
 QTEST_MAIN(TestDBControls)

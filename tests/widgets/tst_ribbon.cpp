@@ -6,10 +6,14 @@
 #include "TThemeIcons.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 class TestRibbon : public QObject
 {
@@ -109,6 +113,15 @@ void TestRibbon::barsKeepTheirOrderAndSeparators()
     QVERIFY(separator);
     QCOMPARE(separator->frameShape(), QFrame::VLine);
     QCOMPARE(qobject_cast<TImageButton *>(items.at(2))->Action(), &b);
+
+    // A control in a bar with its caption beside it, as the search bar's boxes.
+    auto *combo = new QComboBox;
+    outro->AddControl(combo, QStringLiteral("Empresa"));
+    QCOMPARE(combo->parentWidget(), outro);
+    const QList<QLabel *> labels = outro->findChildren<QLabel *>();
+    const auto beside = std::find_if(labels.begin(), labels.end(), [combo](QLabel *l) { return l->buddy() == combo; });
+    QVERIFY(beside != labels.end());
+    QCOMPARE((*beside)->text(), QStringLiteral("Empresa"));
 }
 
 void TestRibbon::dialogStripHasNoTabsOrGroups()
