@@ -7,6 +7,8 @@
 #include "EngineError.h"
 #include "Mensagens.h"
 #include "Query.h"
+#include "QueryReportDataSet.h"
+#include "Report.h"
 #include "Session.h"
 #include "Table.h"
 #include "Tabelas.h"
@@ -131,6 +133,12 @@ TDM::TDM(QObject *parent) : QObject(parent), m_sessao(std::make_unique<TSession>
         qr_Tab_invi->SQL_Add(QString::fromUtf8(line));
     dsqr_Tab_invi = new TDataSource(this);
     dsqr_Tab_invi->SetDataSet(qr_Tab_invi);
+
+    frxds_tab_invc = std::make_unique<TQueryReportDataSet>(QStringLiteral("frxds_tab_invc"), qr_Tab_invc);
+    frxds_tab_invi = std::make_unique<TQueryReportDataSet>(QStringLiteral("frxds_tab_invi"), qr_Tab_invi);
+    frxReport = std::make_unique<TReport>();
+    frxReport->AddDataSet(frxds_tab_invc.get());
+    frxReport->AddDataSet(frxds_tab_invi.get());
 }
 
 TDM::~TDM()

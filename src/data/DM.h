@@ -14,6 +14,8 @@
 
 class TDataSource;
 class TQuery;
+class TQueryReportDataSet;
+class TReport;
 class TSession;
 class TTable;
 
@@ -53,6 +55,11 @@ public:
     TDataSource *dsqr_Tab_invc;
     TQuery *qr_Tab_invi;
     TDataSource *dsqr_Tab_invi;
+
+    // The count report and what it reads of the two queries.
+    std::unique_ptr<TQueryReportDataSet> frxds_tab_invc;
+    std::unique_ptr<TQueryReportDataSet> frxds_tab_invi;
+    std::unique_ptr<TReport> frxReport;
 
 private:
     std::unique_ptr<TSession> m_sessao;
