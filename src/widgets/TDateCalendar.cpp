@@ -35,6 +35,17 @@ bool TDateCalendar::TodayButtonVisible() const
     return !m_today->isHidden();
 }
 
+void TDateCalendar::showEvent(QShowEvent *event)
+{
+    // A blank box holds the lowest date; open on this month instead of that
+    // one, without choosing anything.
+    if (selectedDate() == minimumDate()) {
+        const QDate today = QDate::currentDate();
+        setCurrentPage(today.year(), today.month());
+    }
+    QCalendarWidget::showEvent(event);
+}
+
 void TDateCalendar::Retranslate()
 {
     m_today->setText(TTextosToolkit::Texto(QStringLiteral("Today")));

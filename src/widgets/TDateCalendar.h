@@ -17,6 +17,9 @@ public:
     bool TodayButtonVisible() const;
     QPushButton *TodayButton() const { return m_today; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void Retranslate();
 

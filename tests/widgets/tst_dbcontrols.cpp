@@ -284,6 +284,14 @@ void TestDBControls::todayButtonPicksTodayAndIsTranslatable()
     plain.SetShowTodayButton(false);
     QVERIFY(!plain.ShowTodayButton());
     QVERIFY(plain.IsNull());
+    // A blank box opens its calendar on this month and chooses nothing.
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    QTest::mouseClick(&plain, Qt::LeftButton, {}, QPoint(plain.width() - 5, plain.height() / 2));
+    QTRY_VERIFY(plain.Calendar()->isVisible());
+    QCOMPARE(plain.Calendar()->monthShown(), QDate::currentDate().month());
+    QCOMPARE(plain.Calendar()->yearShown(), QDate::currentDate().year());
+    QVERIFY(plain.IsNull());
 }
 
 void TestDBControls::autoEditPutsATableIntoEditState_data()
