@@ -6,7 +6,6 @@ PACOTES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libgl-dev libsqlite3-dev sqlite3 libcups2-dev libasound2
   adwaita-icon-theme fonts-dejavu-core fonts-liberation
-  postgresql
 )
 faltam=()
 for p in "${PACOTES[@]}"; do

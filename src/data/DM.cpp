@@ -5,6 +5,7 @@
 #include "CursorAmpulheta.h"
 #include "DataSource.h"
 #include "EngineError.h"
+#include "GridStyle.h"
 #include "Mensagens.h"
 #include "Query.h"
 #include "QueryReportDataSet.h"
@@ -87,6 +88,19 @@ TDM::TDM(QObject *parent) : QObject(parent), m_sessao(std::make_unique<TSession>
     tb_Tab_invi->SetIndexFieldNames(QStringLiteral("Numero do Lancamento"));
     tb_Tab_invi->SetMasterSource(ds_Tab_invc, QStringLiteral("Numero do Lancamento"));
     ds_Tab_invi = Fonte(tb_Tab_invi, this);
+
+    QFont fonte(QStringLiteral("MS Sans Serif"));
+    fonte.setPixelSize(12);
+    cxStyle1 = new TGridStyle(this);
+    cxStyle1->SetColor(QColor(217, 236, 255));
+    cxStyle1->SetTextColor(Qt::black);
+    cxStyle1->SetFont(fonte);
+    cxStyle2 = new TGridStyle(this);
+    cxStyle2->SetFont(fonte);
+    // White text on the grid's white rows would hide every odd line: white
+    // is the row colour, the text stays black.
+    cxStyle2->SetColor(Qt::white);
+    cxStyle2->SetTextColor(Qt::black);
 
     qr_Tab_invc = new TQuery(m_sessao.get(), this);
     qr_Tab_invc->setObjectName(QStringLiteral("qr_Tab_invc"));

@@ -13,6 +13,7 @@
 #include <memory>
 
 class TDataSource;
+class TGridStyle;
 class TQuery;
 class TQueryReportDataSet;
 class TReport;
@@ -49,6 +50,10 @@ public:
     TDataSource *ds_Tab_invc;
     TTable *tb_Tab_invi;
     TDataSource *ds_Tab_invi;
+
+    // Even and odd rows of the line list and of the search grid.
+    TGridStyle *cxStyle1;
+    TGridStyle *cxStyle2;
 
     // Report queries and their data sources.
     TQuery *qr_Tab_invc;

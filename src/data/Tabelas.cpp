@@ -68,7 +68,10 @@ TTableDef Tab_Invi()
              T("Codigo do Item", 10), T("Descricao do Item", 30), T("Unidade", 4), N("Quantidade"),
              T("Codigo de Barras", 25), M("Custo Unitario")},
             {Index("Numero do Lancamento", {QStringLiteral("Numero do Lancamento")}),
-             Index("Empresa e Data", {QStringLiteral("Codigo da Empresa"), QStringLiteral("Data_Inclusao")})}};
+             Index("Empresa e Data", {QStringLiteral("Codigo da Empresa"), QStringLiteral("Data_Inclusao")}),
+             // Removals find an item's lines within a count without reading the count.
+             Index("Item", {QStringLiteral("Numero do Lancamento"), QStringLiteral("Codigo do Item")}),
+             Index("Barras", {QStringLiteral("Numero do Lancamento"), QStringLiteral("Codigo de Barras")})}};
 }
 
 TTableDef Itens()

@@ -99,6 +99,14 @@ void TSqliteBackend::Open(const QList<TAlias> &aliases, const QString &netDir, c
             Fail(db.lastError(), QString());
     }
     ExecPlain(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    // A misspelled "column" must fail, not turn into a text literal.
+    const QVariant handle = QSqlDatabase::database(m_connection, false).driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData())) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        }
+    }
     m_aliases = aliases;
     m_netDir = netDir;
     for (const TAlias &alias : aliases)

@@ -1,0 +1,103 @@
+#include "Inventario_Deletar_Item.h"
+
+#include "DM.h"
+#include "ImagensComandos.h"
+#include "Leitura.h"
+#include "Mensagens.h"
+#include "TRibbon.h"
+#include "TThemeIcons.h"
+#include "TUpperCaseValidator.h"
+#include "Table.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TfrmInventario_Deletar_Item::TfrmInventario_Deletar_Item(QWidget *parent) : TformModelo(parent, QSize(447, 165))
+{
+    setObjectName(QStringLiteral("frmInventario_Deletar_Item"));
+    setWindowTitle(QStringLiteral("Excluir item por código de barras"));
+    dxRibbon->SetRibbonHeight(24);
+    dxRibbon->SetShowTabHeaders(false);
+    dxRibbon->SetShowTabGroups(false);
+
+    auto *layout = new QVBoxLayout(Cliente());
+    cxGroupBox1 = new QWidget(Cliente());
+    cxGroupBox1->setObjectName(QStringLiteral("cxGroupBox1"));
+    layout->addWidget(cxGroupBox1);
+    auto *linha = new QHBoxLayout(cxGroupBox1);
+
+    lbl_Item = new QLabel(QStringLiteral("Item:"), cxGroupBox1);
+    lbl_Item->setObjectName(QStringLiteral("lbl_Item"));
+    QFont fonteItem(QStringLiteral("Tahoma"));
+    fonteItem.setPixelSize(19);
+    fonteItem.setBold(true);
+    lbl_Item->setFont(fonteItem);
+
+    cxImgBar = new QLabel(cxGroupBox1);
+    cxImgBar->setObjectName(QStringLiteral("cxImgBar"));
+    cxImgBar->setPixmap(TThemeIcons::Icon(QStringLiteral("view-barcode"), ImagensComandos::Imagem(6)).pixmap(32, 32));
+    cxImgBar->setEnabled(false);
+
+    cxedt_Cod_Barras = new QLineEdit(cxGroupBox1);
+    cxedt_Cod_Barras->setObjectName(QStringLiteral("cxedt_Cod_Barras"));
+    cxedt_Cod_Barras->setToolTip(QStringLiteral("Cod. Barras (Ctrl+B)"));
+    cxedt_Cod_Barras->setValidator(new TUpperCaseValidator(cxedt_Cod_Barras));
+    QFont fonteCodigo(QStringLiteral("MS Sans Serif"));
+    fonteCodigo.setPixelSize(19);
+    fonteCodigo.setBold(true);
+    cxedt_Cod_Barras->setFont(fonteCodigo);
+    cxedt_Cod_Barras->setFixedWidth(300);
+    cxedt_Cod_Barras->installEventFilter(this);
+
+    cxLbDescriBar = new QLabel(QStringLiteral("Para informar a quantidade digite qtd*Codigo &Barras"), cxGroupBox1);
+    cxLbDescriBar->setObjectName(QStringLiteral("cxLbDescriBar"));
+    cxLbDescriBar->setWordWrap(true);
+    cxLbDescriBar->setBuddy(cxedt_Cod_Barras);
+
+    linha->addWidget(lbl_Item);
+    linha->addWidget(cxImgBar);
+    linha->addWidget(cxedt_Cod_Barras);
+    linha->addWidget(cxLbDescriBar, 1);
+    cxedt_Cod_Barras->setFocus();
+}
+
+bool TfrmInventario_Deletar_Item::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cxedt_Cod_Barras && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            cxedt_Cod_BarrasKeyDown();
+            return true;
+        }
+    }
+    return TformModelo::eventFilter(watched, event);
+}
+
+void TfrmInventario_Deletar_Item::cxedt_Cod_BarrasKeyDown()
+{
+    const QString Texto = cxedt_Cod_Barras->text();
+    if (Texto.isEmpty())
+        return;
+    fCodigo_Barra = Texto;
+    fQtd = 0;
+    if (!Leitura::Separar(Texto, fQtd, fCodigo_Barra)) {
+        TMensagens::MSG_Erro(QStringLiteral("Quantidade informada com erros!"));
+        cxedt_Cod_Barras->setFocus();
+        return;
+    }
+    if (fQtd <= 0) {
+        TMensagens::MSG_Erro(QStringLiteral("A quantidade a ser excluída não pode ser menor  ou igual a 0(zero)!"));
+        cxedt_Cod_Barras->setFocus();
+        return;
+    }
+    if (!Leitura::LocalizarItem(*DM->tb_Itens, fCodigo_Barra)) {
+        TMensagens::MSG_Erro(QStringLiteral("Item não encontrado! \rTente novamente a leitura!"));
+        cxedt_Cod_Barras->clear();
+        cxedt_Cod_Barras->setFocus();
+        return;
+    }
+    accept();
+}

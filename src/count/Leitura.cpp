@@ -1,0 +1,44 @@
+#include "Leitura.h"
+
+#include "Table.h"
+
+#include <QLocale>
+
+namespace Leitura {
+
+bool Separar(const QString &texto, double &quantidade, QString &codigo)
+{
+    const qsizetype asterisco = texto.indexOf(QLatin1Char('*'));
+    if (asterisco < 0) {
+        quantidade = 1;
+        codigo = texto;
+        return true;
+    }
+    codigo = texto.mid(asterisco + 1);
+    QLocale regional;
+    regional.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double valor = regional.toDouble(texto.left(asterisco), &ok);
+    if (!ok)
+        return false;
+    quantidade = valor;
+    return true;
+}
+
+bool LocalizarItem(TTable &itens, const QString &codigo)
+{
+    // Items without a barcode hold an empty one; an empty read names none.
+    if (codigo.isEmpty())
+        return false;
+    if (codigo.size() > 10) {
+        itens.SetIndexName(QStringLiteral("Codigo de Barras"));
+        return itens.FindKey({codigo});
+    }
+    itens.SetIndexName(QStringLiteral("Codigo do Item"));
+    if (itens.FindKey({codigo}))
+        return true;
+    itens.SetIndexName(QStringLiteral("Codigo de Barras"));
+    return itens.FindKey({codigo});
+}
+
+} // namespace Leitura

@@ -1,0 +1,167 @@
+// Commands that run the life of a count header.
+
+#include "TavoInventario.h"
+
+#include "BibDados.h"
+#include "Bibliot.h"
+#include "DM.h"
+#include "EngineError.h"
+#include "Mensagens.h"
+#include "TDBDateEdit.h"
+#include "TDBLookupComboBox.h"
+#include "Table.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+
+namespace {
+
+TField *Campo(TTable *tabela, const char *nome)
+{
+    return tabela->FieldByName(QString::fromUtf8(nome));
+}
+
+} // namespace
+
+void TfrmTavoInventario::act_NovoExecute()
+{
+    TTable *Cab = DM->tb_Tab_invc;
+    try {
+        SetModo_Form(TModoForm::Adicao);
+        Cab->Last();
+        Cab->Append();
+        Campo(Cab, "Situacao")->SetAsString(QStringLiteral("ABERTO"));
+        Campo(Cab, "Hora_Inclusao")->SetAsString(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+        Campo(Cab, "Numero do Lancamento")
+            ->SetAsString(Formatar_Campo(TDados::GetMax(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_InvC"),
+                                                        QStringLiteral("Numero do Lancamento")),
+                                         6, QLatin1Char('N')));
+        Campo(Cab, "Data_Inclusao")->SetAsDate(QDate::currentDate());
+        DM->tb_Empresas->Locate(QStringLiteral("Codigo da Empresa"), QStringList{gCod_Empresa});
+        Campo(Cab, "Codigo da Empresa")->SetAsString(Campo(DM->tb_Empresas, "Codigo da Empresa")->AsString());
+        Campo(Cab, "Nome Fantasia Empresa")->SetAsString(Campo(DM->tb_Empresas, "Nome Fantasia Empresa")->AsString());
+        if (!gNumero_Controle_Dia.isEmpty()) {
+            Campo(Cab, "Numero_Controle_Dia")->SetAsString(gNumero_Controle_Dia);
+            Campo(Cab, "Codigo_Usuario")->SetAsString(gChapa);
+        }
+        GravarNovoInventario();
+        DM->LockRecord(Cab, TTipoNaveg::tnEditar, true);
+    } catch (const std::exception &) {
+        TMensagens::MSG_Atencao(QStringLiteral("Não foi possível inserir novo registro !"));
+        Cab->Cancel();
+        SetModo_Form(TModoForm::Inicial);
+    }
+}
+
+// Two stations pressing "Novo" together compute the same number; the one that
+// stores second takes the next number afresh instead of failing.
+void TfrmTavoInventario::GravarNovoInventario()
+{
+    TTable *Cab = DM->tb_Tab_invc;
+    for (int tentativa = 0; tentativa < 50; ++tentativa) {
+        try {
+            Cab->Post();
+            return;
+        } catch (const EDBEngineError &e) {
+            if (!e.HasCode(DBIERR_KEYVIOL))
+                break;
+            const QString proximo = TDados::GetMax(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_InvC"),
+                                                   QStringLiteral("Numero do Lancamento"));
+            if (proximo.isEmpty())
+                break;
+            Campo(Cab, "Numero do Lancamento")->SetAsString(Formatar_Campo(proximo, 6, QLatin1Char('N')));
+        }
+    }
+    DM->LockRecord(Cab, TTipoNaveg::tnSalvar, true);
+}
+
+void TfrmTavoInventario::act_AlterarExecute()
+{
+    if (Campo(DM->tb_Tab_invc, "Situacao")->AsString() == QLatin1String("CONFIRMADO")) {
+        TMensagens::MSG_Atencao(QStringLiteral("Inventário confirmado não pode ser modificado"));
+        return;
+    }
+    if (DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true))
+        SetModo_Form(TModoForm::Edicao);
+    else
+        TMensagens::MSG_Atencao(QStringLiteral("Não foi possível alterar o registro !"));
+}
+
+void TfrmTavoInventario::act_GravarExecute()
+{
+    // The editor being left hands its value to its field.
+    focusNextChild();
+    if (Campo(DM->tb_Tab_invc, "Codigo da Empresa")->AsString().isEmpty()) {
+        TMensagens::MSG_Atencao(QStringLiteral("Informe o Código da Empresa!"));
+        if (cxdbcb_Codigo_Empresa->isEnabled() && cxdbcb_Codigo_Empresa->isVisible())
+            cxdbcb_Codigo_Empresa->setFocus();
+        return;
+    }
+    if (Campo(DM->tb_Tab_invc, "Data_Inclusao")->IsNull()) {
+        TMensagens::MSG_Atencao(QStringLiteral("Informe a data de inclusão!"));
+        if (cxdbdate_Data_Inclusao->isEnabled() && cxdbdate_Data_Inclusao->isVisible())
+            cxdbdate_Data_Inclusao->setFocus();
+        return;
+    }
+    if (DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, true))
+        SetModo_Form(TModoForm::Visualizacao);
+    else
+        TMensagens::MSG_Erro(QStringLiteral("Não foi possível salvar as alterações no registro!"));
+}
+
+void TfrmTavoInventario::act_DesfazerExecute()
+{
+    const TModoForm Anterior = FModo_Form;
+    try {
+        DM->tb_Tab_invc->Cancel();
+        cxedt_Cod_Barras->clear();
+        SetModo_Form(TModoForm::Visualizacao);
+        if (DM->tb_Tab_invi->IsEmpty() && DM->tb_Tab_invc->CurrentRow() >= 0)
+            DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true);
+        if (FModo_Form == TModoForm::Visualizacao)
+            SetModo_Form(TModoForm::Visualizacao);
+    } catch (const std::exception &) {
+        TMensagens::MSG_Atencao(QStringLiteral("Não foi possível desfazer alterações no registro!"));
+        SetModo_Form(Anterior);
+    }
+}
+
+void TfrmTavoInventario::act_ExcluirExecute()
+{
+    if (Campo(DM->tb_Tab_invc, "Situacao")->AsString() == QLatin1String("CONFIRMADO")) {
+        TMensagens::MSG_Atencao(QStringLiteral("Inventário confirmado não pode ser excluído!"));
+        return;
+    }
+    if (!TMensagens::MSG_Conf_Geral(QStringLiteral("Confirma a exclusão deste registro?"), 0))
+        return;
+    if (DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true))
+        SetModo_Form(TModoForm::Visualizacao);
+    else
+        TMensagens::MSG_Erro(QStringLiteral("Não foi possível excluir o registro !"));
+}
+
+void TfrmTavoInventario::act_AtualizarExecute()
+{
+    try {
+        DM->tb_Tab_invc->Refresh();
+    } catch (const std::exception &) {
+        TMensagens::MSG_Atencao(QStringLiteral("Não foi possível atualizar o registro !"));
+    }
+}
+
+void TfrmTavoInventario::act_SairExecute()
+{
+    close();
+}
+
+void TfrmTavoInventario::cxDBLookupComboBox1PropertiesChange()
+{
+    TTable *Cab = DM->tb_Tab_invc;
+    if (Cab->State() != TDataSetState::dsEdit && Cab->State() != TDataSetState::dsInsert)
+        return;
+    if (!DM->tb_Empresas->Locate(QStringLiteral("Codigo da Empresa"),
+                                 QStringList{Campo(Cab, "Codigo da Empresa")->AsString()}))
+        return;
+    Campo(Cab, "Nome Fantasia Empresa")->SetAsString(Campo(DM->tb_Empresas, "Nome Fantasia Empresa")->AsString());
+    Campo(Cab, "Codigo da Empresa")->SetAsString(Campo(DM->tb_Empresas, "Codigo da Empresa")->AsString());
+}

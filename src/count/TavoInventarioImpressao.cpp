@@ -1,0 +1,5 @@
+// The count report command.
+
+#include "TavoInventario.h"
+
+void TfrmTavoInventario::act_ImprimirExecute() {}

@@ -1,0 +1,186 @@
+// The count's lines: numbering, finding an item's line, taking units off.
+
+#include "TavoInventario.h"
+
+#include "CursorAmpulheta.h"
+#include "DM.h"
+#include "EngineError.h"
+#include "Field.h"
+#include "Inventario_Deletar_Item.h"
+#include "Mensagens.h"
+#include "Session.h"
+#include "Table.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+
+namespace {
+
+TField *Campo(TDataSet *tabela, const char *nome)
+{
+    return tabela->FieldByName(QString::fromUtf8(nome));
+}
+
+bool Confirmado()
+{
+    return Campo(DM->tb_Tab_invc, "Situacao")->AsString() == QLatin1String("CONFIRMADO");
+}
+
+QString Geral(double valor)
+{
+    QString texto = QLocale().toString(valor, 'g', 15);
+    texto.remove(QLocale().groupSeparator());
+    return texto;
+}
+
+// One removal with its renumbering is all or nothing: after a failure the
+// lines are read again as the database kept them.
+template<typename Trabalho>
+void Atomico(Trabalho trabalho)
+{
+    TTransactionGuard guarda(DM->Sessao());
+    trabalho();
+    guarda.Commit();
+}
+
+} // namespace
+
+int TfrmTavoInventario::GetMax_Sequencia()
+{
+    return DM->tb_Tab_invi->RecordCount() + 1;
+}
+
+void TfrmTavoInventario::Reorder_Sequencia()
+{
+    // One statement numbers the lines 1..n in the list's order.
+    DM->tb_Tab_invi->Renumber(QStringLiteral("Sequencia"));
+}
+
+bool TfrmTavoInventario::Localizar_Item(const QString &CodigoBarra, double Qtd)
+{
+    TTable *Lin = DM->tb_Tab_invi;
+    const QString Empresa = Campo(DM->tb_Tab_invc, "Codigo da Empresa")->AsString();
+    const QString Data = Campo(DM->tb_Tab_invc, "Data_Inclusao")->AsString();
+    const QString Quantidade = Geral(Qtd);
+    const QStringList semQtd{Empresa, Data, CodigoBarra};
+    const QStringList comQtd{Empresa, Data, CodigoBarra, Quantidade};
+    QList<QPair<QString, QStringList>> tentativas;
+    if (CodigoBarra.size() > 10) {
+        tentativas = {{QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo de Barras;Quantidade"), comQtd},
+                      {QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo de Barras"), semQtd}};
+    } else {
+        tentativas = {{QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo do Item;Quantidade"), comQtd},
+                      {QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo do Item"), semQtd},
+                      {QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo de Barras;Quantidade"), comQtd},
+                      {QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo de Barras"), semQtd}};
+    }
+    for (const auto &tentativa : tentativas)
+        if (Lin->Locate(tentativa.first, tentativa.second))
+            return true;
+    return false;
+}
+
+void TfrmTavoInventario::Excluir_Item(const QString &CodigoBarra, double Qtd)
+{
+    TTable *Lin = DM->tb_Tab_invi;
+    if (Confirmado()) {
+        TMensagens::MSG_Atencao(QStringLiteral("Não é possível excluir item de inventário confirmado!\""));
+        return;
+    }
+    if (Lin->IsEmpty()) {
+        TMensagens::MSG_Atencao(QStringLiteral("Não existem itens para serem excluídos!"));
+        return;
+    }
+    if (!Localizar_Item(CodigoBarra, Qtd)) {
+        TMensagens::MSG_Atencao(QStringLiteral("Este item não esta neste inventário"));
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    const bool Sim = TMensagens::MSG_Conf_Geral(QStringLiteral("Confirma a exclusão do item ") + Campo(Lin, "Codigo do Item")->AsString()
+                                                    + QStringLiteral(" - ") + Campo(Lin, "Descricao do Item")->AsString()
+                                                    + QStringLiteral("?"),
+                                                0);
+    QGuiApplication::restoreOverrideCursor();
+    if (!Sim)
+        return;
+    try {
+        Atomico([&] {
+            double Restante = Qtd;
+            while (Restante > 0) {
+                if (!Localizar_Item(CodigoBarra, Restante)) {
+                    Restante = 0;
+                    break;
+                }
+                const double q = Campo(Lin, "Quantidade")->AsFloat();
+                if (q < Restante) {
+                    Lin->Delete();
+                    Reorder_Sequencia();
+                    Restante -= q;
+                } else if (q > Restante) {
+                    Lin->Edit();
+                    Campo(Lin, "Quantidade")->SetAsFloat(q - Restante);
+                    Lin->Post();
+                    Restante = 0;
+                } else {
+                    Lin->Delete();
+                    Reorder_Sequencia();
+                    Restante = 0;
+                }
+            }
+        });
+    } catch (const EDBEngineError &e) {
+        Lin->Cancel();
+        Lin->Refresh();
+        TMensagens::MSG_Erro(QStringLiteral("Não foi possível excluir o item do inventário!\r\n") + e.Message());
+    }
+}
+
+void TfrmTavoInventario::act_Excluir_ItemExecute()
+{
+    TCursorAmpulheta cursor;
+    TTable *Lin = DM->tb_Tab_invi;
+    if (Confirmado()) {
+        TMensagens::MSG_Atencao(QStringLiteral("Não é possível excluir item de inventário confirmado!\""));
+        return;
+    }
+    if (Lin->IsEmpty()) {
+        TMensagens::MSG_Atencao(QStringLiteral("Não existem itens para serem excluídos!"));
+        return;
+    }
+    if (!TMensagens::MSG_Conf_Geral(QStringLiteral("Confirma a exclução do item ") + Campo(Lin, "Codigo do Item")->AsString()
+                                        + QStringLiteral(" - ") + Campo(Lin, "Descricao do Item")->AsString()
+                                        + QStringLiteral("(Qtd.: ") + Geral(Campo(Lin, "Quantidade")->AsFloat())
+                                        + QStringLiteral(") ?"),
+                                    0))
+        return;
+    if (Campo(Lin, "Codigo da Empresa")->AsString().isEmpty() || Campo(Lin, "Data_Inclusao")->AsString().isEmpty()
+        || Campo(Lin, "Codigo do Item")->AsString().isEmpty() || Campo(Lin, "Sequencia")->AsString().isEmpty())
+        return;
+    try {
+        Atomico([&] {
+            Lin->Delete();
+            Reorder_Sequencia();
+        });
+    } catch (const EDBEngineError &e) {
+        Lin->Cancel();
+        Lin->Refresh();
+        TMensagens::MSG_Erro(QStringLiteral("Não foi possível excluir o item do inventário!\r\n") + e.Message());
+    }
+}
+
+void TfrmTavoInventario::act_Excluir_Item_Cod_BarraExecute()
+{
+    if (Campo(DM->tb_Parametro_Balcao, "Utiliza_Codigo_Barras")->AsString() != QLatin1String("S"))
+        return;
+    double Qtd = 0;
+    QString Codigo;
+    {
+        TfrmInventario_Deletar_Item Dialogo(this);
+        if (Dialogo.exec() != QDialog::Accepted)
+            return;
+        Qtd = Dialogo.fQtd;
+        Codigo = Dialogo.fCodigo_Barra;
+    }
+    TCursorAmpulheta cursor;
+    Excluir_Item(Codigo, Qtd);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// The count window on a fixture drive, as start-up leaves it: the data
+// module with its session, the parameter row positioned, the window shown.
+// Every dialog is answered by a scripted responder.
+
+#include "Bibliot.h"
+#include "Bipe.h"
+#include "DM.h"
+#include "RespondedorRoteirizado.h"
+#include "Session.h"
+#include "Table.h"
+#include "TavoInventario.h"
+#include "Unidade.h"
+#include "UnidadeTeste.h"
+
+#include <QLocale>
+
+#include <memory>
+
+struct TJanelaTeste
+{
+    TUnidadeTeste unidade;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TfrmTavoInventario> janela;
+    TRespondedorRoteirizado respostas;
+
+    TJanelaTeste()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        TBipe::SetAtivo(false);
+        gCod_Empresa.clear();
+        gNumero_Controle_Dia.clear();
+        gChapa.clear();
+        gNome_Operador.clear();
+        gDiretorio = QStringLiteral("Diretorio: X:\\");
+        dm = std::make_unique<TDM>();
+        DM = dm.get();
+        DM->Pausa = [] {};
+        Unidade::RegistrarAliases(DM->Sessao(), unidade.Raiz());
+        DM->Sessao().Open();
+    }
+
+    ~TJanelaTeste()
+    {
+        if (janela && DM->tb_Tab_invc->Active())
+            DM->tb_Tab_invc->Cancel();
+        janela.reset();
+        dm.reset();
+        DM = nullptr;
+        gCod_Empresa.clear();
+        gNumero_Controle_Dia.clear();
+    }
+
+    // Start-up's last steps for a company and daily control number.
+    TfrmTavoInventario &Abrir(const QString &empresa = QString(), const QString &controle = QString())
+    {
+        gCod_Empresa = empresa;
+        gNumero_Controle_Dia = controle;
+        DM->tb_Parametro_Balcao->Open();
+        DM->CarregaParametros();
+        janela = std::make_unique<TfrmTavoInventario>();
+        janela->Exibir();
+        return *janela;
+    }
+
+    QString Cab(const char *campo) const { return DM->tb_Tab_invc->FieldByName(QString::fromUtf8(campo))->AsString(); }
+
+    QStringList Textos() const
+    {
+        QStringList textos;
+        for (const TPedidoMensagem &p : respostas.Pedidos())
+            textos << p.Texto;
+        return textos;
+    }
+};

@@ -1,0 +1,326 @@
+// The count window: start, modes, the header commands and leaving.
+
+#include "JanelaTeste.h"
+
+#include "DBGrid.h"
+#include "TDBDateEdit.h"
+#include "TDBLookupComboBox.h"
+#include "TStatusBar.h"
+#include "TavoVerify.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+const QDate Dia(2014, 5, 15);
+
+void Cadastro(TUnidadeTeste &u)
+{
+    u.AdicionarEmpresa(QStringLiteral("001"), QStringLiteral("LOJA CENTRO"));
+    u.AdicionarEmpresa(QStringLiteral("0001"), QStringLiteral("LOJA NORTE"));
+    u.AdicionarParametro(QStringLiteral("001"), QStringLiteral("S"));
+    u.AdicionarControleDia(QStringLiteral("000123"), QStringLiteral("0042"), QStringLiteral("MARIA"));
+}
+
+QStringList Ligados(const TfrmTavoInventario &j)
+{
+    QStringList nomes;
+    for (QAction *a : {j.act_Novo, j.act_Alterar, j.act_Gravar, j.act_Desfazer, j.act_Atualizar, j.act_Excluir, j.act_Imprimir,
+                       j.act_Localizar, j.act_Excluir_Item, j.act_Excluir_Item_Cod_Barra, j.act_Sair})
+        if (a->isEnabled())
+            nomes << a->objectName();
+    return nomes;
+}
+
+} // namespace
+
+class TstJanela : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void comandosDaLista()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        TfrmTavoInventario &j = t.Abrir();
+        struct Esperado
+        {
+            QAction *acao;
+            const char *caption;
+            const char *hint;
+            int imagem;
+            QKeySequence atalho;
+        };
+        const Esperado esperados[] = {
+            {j.act_Novo, "Novo", "Incluir um novo inventário.", 1, QKeySequence(Qt::ALT | Qt::Key_N)},
+            {j.act_Alterar, "Alterar", "Libera alterações em um inventário.", 2, QKeySequence(Qt::ALT | Qt::Key_A)},
+            {j.act_Excluir, "Excluir", "Excluir um inventário.", 3, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+            {j.act_Gravar, "Gravar", "Salvar um novo inventário ou gravar alterações em um inventário.", 5,
+             QKeySequence(Qt::ALT | Qt::Key_G)},
+            {j.act_Localizar, "Localizar", "Abre a tela de pesquisa de inventário.", 6, QKeySequence(Qt::CTRL | Qt::Key_F)},
+            {j.act_Sair, "Sair", "Sair do sistema Tavo Inventário.", 7, QKeySequence(Qt::ALT | Qt::Key_F4)},
+            {j.act_Desfazer, "Desfazer", "Desfazer alterações em um inventário.", 8, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+            {j.act_Atualizar, "Atualizar", "Atualizar os dados de um inventário na tela.", 9, QKeySequence(Qt::Key_F5)},
+            {j.act_Imprimir, "Imprimir", "Imprimir um inventário.", 10, QKeySequence(Qt::CTRL | Qt::Key_P)},
+            {j.act_Excluir_Item, "Excluir item selecionado na lista", "Exclui um item selecionado na lista.", 13,
+             QKeySequence(Qt::ALT | Qt::Key_D)},
+            {j.act_Excluir_Item_Cod_Barra, "Exclui item pelo código de barras", "Exclui um item pelo código de barras.", 14,
+             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D)},
+        };
+        for (const Esperado &e : esperados) {
+            QCOMPARE(e.acao->text(), QString::fromUtf8(e.caption));
+            QCOMPARE(e.acao->toolTip(), QString::fromUtf8(e.hint));
+            QCOMPARE(e.acao->property("imagem").toInt(), e.imagem);
+            QCOMPARE(e.acao->shortcut(), e.atalho);
+        }
+        QCOMPARE(j.windowTitle(), QStringLiteral("Tavo Inventário"));
+    }
+
+    void abreNaEmpresaDoAtalho()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000001"), QStringLiteral("0001"), Dia));
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000002"), QStringLiteral("001"), Dia));
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000003"), QStringLiteral("001"), Dia));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"), QStringLiteral("000123"));
+        QCOMPARE(j.dxStatusBar->PanelText(5), QStringLiteral("Diretorio: X:\\ Empresa: 001 - LOJA CENTRO"));
+        QCOMPARE(j.dxStatusBar->PanelText(4), QStringLiteral("0042 - MARIA"));
+        QCOMPARE(gChapa, QStringLiteral("0042"));
+        QVERIFY(!j.dxStatusBar->PanelText(2).isEmpty());
+        // Only company 001's counts can be reached.
+        QCOMPARE(DM->tb_Tab_invc->RecordCount(), 2);
+        QCOMPARE(t.Cab("Codigo da Empresa"), QStringLiteral("001"));
+        QCOMPARE(j.Modo_Form(), TModoForm::Visualizacao);
+        QVERIFY(!j.cxdbcb_Codigo_Empresa->isEnabled());
+        j.act_Novo->trigger();
+        QCOMPARE(j.Modo_Form(), TModoForm::Adicao);
+        QVERIFY(!j.cxdbcb_Codigo_Empresa->isEnabled());
+        QVERIFY(j.cxdbdate_Data_Inclusao->isEnabled());
+        QVERIFY(t.respostas.Pedidos().empty());
+    }
+
+    void empresaSemContagensAbreEmVisualizacaoVazia()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000001"), QStringLiteral("0001"), Dia));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        QCOMPARE(j.Modo_Form(), TModoForm::Visualizacao);
+        QVERIFY(DM->tb_Tab_invc->IsEmpty());
+    }
+
+    void empresaDesconhecidaNaoFiltra()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000001"), QStringLiteral("0001"), Dia));
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000002"), QStringLiteral("001"), Dia));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("777"), QStringLiteral("999999"));
+        QCOMPARE(j.dxStatusBar->PanelText(5), QString());
+        QCOMPARE(j.dxStatusBar->PanelText(4), QStringLiteral(" - "));
+        QCOMPARE(DM->tb_Tab_invc->RecordCount(), 2);
+        // A new count takes the company table's current row, and the control number without a badge.
+        j.act_Novo->trigger();
+        QVERIFY(!t.Cab("Codigo da Empresa").isEmpty());
+        QCOMPARE(t.Cab("Numero_Controle_Dia"), QStringLiteral("999999"));
+        QCOMPARE(t.Cab("Codigo_Usuario"), QString());
+    }
+
+    void tabelaVaziaAbreEmInicial()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        TfrmTavoInventario &j = t.Abrir();
+        QCOMPARE(j.Modo_Form(), TModoForm::Inicial);
+        QCOMPARE(Ligados(j), (QStringList{QStringLiteral("act_Novo"), QStringLiteral("act_Atualizar"),
+                                          QStringLiteral("act_Localizar"), QStringLiteral("act_Sair")}));
+        QVERIFY(j.cxedt_Cod_Barras->isReadOnly());
+    }
+
+    void novoNumeraEGuardaNaHora_data()
+    {
+        QTest::addColumn<QString>("maior");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("vazia") << QString() << QStringLiteral("000001");
+        QTest::newRow("000041") << QStringLiteral("000041") << QStringLiteral("000042");
+    }
+
+    void novoNumeraEGuardaNaHora()
+    {
+        QFETCH(QString, maior);
+        QFETCH(QString, esperado);
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        if (!maior.isEmpty())
+            t.unidade.AdicionarContagem(TContagemTeste(maior, QStringLiteral("0001"), Dia));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"), QStringLiteral("000123"));
+        j.act_Novo->trigger();
+        QCOMPARE(t.Cab("Numero do Lancamento"), esperado);
+        QCOMPARE(t.Cab("Situacao"), QStringLiteral("ABERTO"));
+        QCOMPARE(t.Cab("Codigo da Empresa"), QStringLiteral("001"));
+        QCOMPARE(t.Cab("Nome Fantasia Empresa"), QStringLiteral("LOJA CENTRO"));
+        QCOMPARE(t.Cab("Numero_Controle_Dia"), QStringLiteral("000123"));
+        QCOMPARE(t.Cab("Codigo_Usuario"), QStringLiteral("0042"));
+        QCOMPARE(DM->tb_Tab_invc->FieldByName(QStringLiteral("Data_Inclusao"))->AsDate(), QDate::currentDate());
+        // Stored at once, and open again for changes.
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), maior.isEmpty() ? 1 : 2);
+        QVERIFY(j.IsChanged());
+        QCOMPARE(j.Modo_Form(), TModoForm::Adicao);
+        QCOMPARE(Ligados(j), (QStringList{QStringLiteral("act_Gravar"), QStringLiteral("act_Desfazer"), QStringLiteral("act_Sair")}));
+    }
+
+    void gravarVoltaAVisualizacao()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        j.act_Novo->trigger();
+        DM->tb_Tab_invc->FieldByName(QStringLiteral("Observacao"))->SetAsString(QStringLiteral("PRATELEIRA 3"));
+        j.act_Gravar->trigger();
+        QCOMPARE(j.Modo_Form(), TModoForm::Visualizacao);
+        QVERIFY(!j.IsChanged());
+        QVERIFY(t.respostas.Pedidos().empty());
+        DM->tb_Tab_invc->Refresh();
+        QCOMPARE(t.Cab("Observacao"), QStringLiteral("PRATELEIRA 3"));
+    }
+
+    void gravarSemDataAvisa()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        j.act_Novo->trigger();
+        DM->tb_Tab_invc->FieldByName(QStringLiteral("Data_Inclusao"))->Clear();
+        j.act_Gravar->trigger();
+        QCOMPARE(t.Textos(), QStringList{QStringLiteral("Informe a data de inclusão!")});
+        QCOMPARE(j.Modo_Form(), TModoForm::Adicao);
+        QVERIFY(j.IsChanged());
+    }
+
+    void desfazerNovoSemLeiturasApagaAContagem()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        j.act_Novo->trigger();
+        j.act_Desfazer->trigger();
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 0);
+        QVERIFY(!j.IsChanged());
+        QVERIFY(j.Modo_Form() == TModoForm::Visualizacao || j.Modo_Form() == TModoForm::Inicial);
+    }
+
+    void desfazerComLinhaMantemContagemELinha()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        j.act_Novo->trigger();
+        const QString numero = t.Cab("Numero do Lancamento");
+        t.unidade.AdicionarLinha(TLinhaTeste(numero, 1, QStringLiteral("001"), QDate::currentDate(), QStringLiteral("12345"), 1));
+        DM->tb_Tab_invi->Refresh();
+        DM->tb_Tab_invc->FieldByName(QStringLiteral("Observacao"))->SetAsString(QStringLiteral("NAO GRAVAR"));
+        j.act_Desfazer->trigger();
+        QCOMPARE(j.Modo_Form(), TModoForm::Visualizacao);
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 1);
+        QCOMPARE(t.Cab("Observacao"), QString());
+    }
+
+    void contagemConfirmada_data()
+    {
+        QTest::addColumn<QString>("situacao");
+        QTest::addColumn<bool>("alterarAvisa");
+        QTest::newRow("CONFIRMADO") << QStringLiteral("CONFIRMADO") << true;
+        QTest::newRow("minúsculas não contam") << QStringLiteral("confirmado") << false;
+    }
+
+    void contagemConfirmada()
+    {
+        QFETCH(QString, situacao);
+        QFETCH(bool, alterarAvisa);
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000007"), QStringLiteral("001"), Dia, situacao));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        j.act_Alterar->trigger();
+        if (alterarAvisa) {
+            QCOMPARE(t.Textos(), QStringList{QStringLiteral("Inventário confirmado não pode ser modificado")});
+            QCOMPARE(j.Modo_Form(), TModoForm::Visualizacao);
+            t.respostas.Limpar();
+            j.act_Excluir->trigger();
+            QCOMPARE(t.Textos(), QStringList{QStringLiteral("Inventário confirmado não pode ser excluído!")});
+            QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+        } else {
+            QVERIFY(t.respostas.Pedidos().empty());
+            QCOMPARE(j.Modo_Form(), TModoForm::Edicao);
+            QVERIFY(j.cxedt_Cod_Barras->hasFocus() || !j.isActiveWindow());
+        }
+    }
+
+    void excluirPerguntaEApagaComLinhas_data()
+    {
+        QTest::addColumn<bool>("confirma");
+        QTest::newRow("sim") << true;
+        QTest::newRow("não") << false;
+    }
+
+    void excluirPerguntaEApagaComLinhas()
+    {
+        QFETCH(bool, confirma);
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000007"), QStringLiteral("001"), Dia));
+        t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 1, QStringLiteral("001"), Dia, QStringLiteral("1"), 2));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        t.respostas.Enfileirar(confirma ? TResultadoModal::mrYes : TResultadoModal::mrNo);
+        j.act_Excluir->trigger();
+        QCOMPARE(t.Textos(), QStringList{QStringLiteral("Confirma a exclusão deste registro?")});
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), confirma ? 0 : 1);
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), confirma ? 0 : 1);
+        QCOMPARE(j.Modo_Form(), confirma ? TModoForm::Inicial : TModoForm::Visualizacao);
+    }
+
+    void naoFechaComAlteracoes()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        j.act_Novo->trigger();
+        QVERIFY(!j.close());
+        QCOMPARE(t.Textos(), QStringList{QStringLiteral("Você precisa salvar ou desfazer alterações antes de Sair !")});
+        QVERIFY(DM->tb_Tab_invc->Active());
+        j.act_Gravar->trigger();
+        QVERIFY(j.close());
+        QVERIFY(!DM->tb_Tab_invc->Active());
+        QVERIFY(!DM->tb_Parametro_Balcao->Active());
+    }
+
+    void outraEstacaoSegurandoAContagem()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000007"), QStringLiteral("001"), Dia));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        TSession outra;
+        Unidade::RegistrarAliases(outra, t.unidade.Raiz());
+        outra.Open();
+        TTable cab(&outra);
+        cab.SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+        cab.SetTableName(QStringLiteral("TAB_INVC"));
+        cab.Open();
+        cab.Edit();
+        t.respostas.Enfileirar(TResultadoModal::mrNo);
+        j.act_Alterar->trigger();
+        QCOMPARE(t.Textos(), (QStringList{QStringLiteral("Registro em uso por:  Deseja tentar novamente?"),
+                                          QStringLiteral("Não foi possível alterar o registro !")}));
+        QCOMPARE(j.Modo_Form(), TModoForm::Visualizacao);
+        cab.Cancel();
+    }
+};
+
+QTEST_MAIN(TstJanela)
+#include "tst_janela.moc"

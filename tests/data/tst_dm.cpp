@@ -1,0 +1,317 @@
+// The query helper and the data module against real drives: failure paths,
+// next numbers, record locks held by another session, the cascade delete.
+
+#include "BibDados.h"
+#include "Bipe.h"
+#include "Bibliot.h"
+#include "DM.h"
+#include "DataSource.h"
+#include "EngineError.h"
+#include "Query.h"
+#include "RespondedorRoteirizado.h"
+#include "Session.h"
+#include "Table.h"
+#include "Tabelas.h"
+#include "TavoVerify.h"
+#include "Unidade.h"
+#include "UnidadeTeste.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QDate Dia(2014, 3, 5);
+
+// The data module on a fixture drive, as start-up leaves it.
+struct TModulo
+{
+    TUnidadeTeste unidade;
+    std::unique_ptr<TDM> dm;
+    TRespondedorRoteirizado respostas;
+
+    TModulo()
+    {
+        dm = std::make_unique<TDM>();
+        DM = dm.get();
+        Unidade::RegistrarAliases(DM->Sessao(), unidade.Raiz());
+        DM->Sessao().Open();
+        DM->Pausa = [] {};
+    }
+    ~TModulo()
+    {
+        DM = nullptr;
+    }
+};
+
+// A second station: its own session holding a record lock on a count header.
+struct TOutraEstacao
+{
+    TSession sessao;
+    std::unique_ptr<TTable> cabecalho;
+
+    explicit TOutraEstacao(const QString &raiz, const QString &numero)
+    {
+        Unidade::RegistrarAliases(sessao, raiz);
+        sessao.Open();
+        cabecalho = std::make_unique<TTable>(&sessao);
+        cabecalho->SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+        cabecalho->SetTableName(QStringLiteral("TAB_INVC.DB"));
+        cabecalho->Open();
+        if (!cabecalho->Locate(QStringLiteral("Numero do Lancamento"), QStringList{numero}))
+            throw EDBEngineError(QStringLiteral("contagem de teste ausente"), DBIERR_NOTFOUND);
+        cabecalho->Edit();
+    }
+    void Liberar() { cabecalho->Cancel(); }
+};
+
+QStringList Textos(const TRespondedorRoteirizado &r)
+{
+    QStringList textos;
+    for (const TPedidoMensagem &p : r.Pedidos())
+        textos << p.Texto;
+    return textos;
+}
+
+} // namespace
+
+class TstDM : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        TBipe::SetAtivo(false);
+    }
+
+    void getMax_data()
+    {
+        QTest::addColumn<QStringList>("numeros");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<bool>("mensagem");
+        QTest::newRow("tabela vazia") << QStringList{} << QStringLiteral("1") << false;
+        QTest::newRow("000012") << QStringList{QStringLiteral("000009"), QStringLiteral("000012")} << QStringLiteral("13") << false;
+        QTest::newRow("000010 depois de 000009") << QStringList{QStringLiteral("000009"), QStringLiteral("000010")}
+                                                 << QStringLiteral("11") << false;
+        QTest::newRow("não numérico") << QStringList{QStringLiteral("000001"), QStringLiteral("ABC")} << QString() << true;
+    }
+
+    void getMax()
+    {
+        QFETCH(QStringList, numeros);
+        QFETCH(QString, esperado);
+        QFETCH(bool, mensagem);
+        TModulo m;
+        for (const QString &n : numeros)
+            m.unidade.AdicionarContagem(TContagemTeste(n, QStringLiteral("001"), Dia));
+        QCOMPARE(TDados::GetMax(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_InvC"), QStringLiteral("Numero do Lancamento")),
+                 esperado);
+        QCOMPARE(Textos(m.respostas), mensagem ? QStringList{QStringLiteral("Não foi possível realizar a pesquisa")} : QStringList{});
+    }
+
+    void getDadosTabelaAusenteMostraMensagemACadaAbertura()
+    {
+        TModulo m;
+        TDados dados(QStringLiteral("N_ESTOQUE"), QStringLiteral("select X.\"A\" from \":N_ESTOQUE:NaoExiste\" X"));
+        QVERIFY(dados.GetDados()->IsEmpty());
+        QVERIFY(dados.GetDados()->IsEmpty());
+        QCOMPARE(m.respostas.Pedidos().size(), size_t(2));
+        QVERIFY(m.respostas.Pedidos()[0].Texto.startsWith(QStringLiteral("Não foi possível carregar a Query\r\n")));
+        QCOMPARE(m.respostas.Pedidos()[0].Tipo, MsErro);
+    }
+
+    void criarSemAbrirNaoTocaTabela()
+    {
+        TModulo m;
+        { TDados dados(QStringLiteral("N_ESTOQUE"), QStringLiteral("select X.\"A\" from \":N_ESTOQUE:NaoExiste\" X")); }
+        QVERIFY(m.respostas.Pedidos().empty());
+    }
+
+    void setComandoChaveDuplicada()
+    {
+        TModulo m;
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000001"), QStringLiteral("001"), Dia));
+        const bool ok = TDados::SetComando(QStringLiteral("N_ESTOQUE"),
+                                           QStringLiteral("insert into \":N_ESTOQUE:Tab_invc\"(Tab_invc.\"Numero do Lancamento\", "
+                                                          "Tab_invc.\"Codigo da Empresa\") Values('000001', '002')"));
+        QVERIFY(!ok);
+        QCOMPARE(m.respostas.Pedidos().size(), size_t(1));
+        QVERIFY(m.respostas.Pedidos()[0].Texto.startsWith(QStringLiteral("Não foi possível executar a Query\r\n")));
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+    }
+
+    void setComandoValorComAspasNaoMudaOComando()
+    {
+        TModulo m;
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000001"), QStringLiteral("001"), Dia));
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000002"), QStringLiteral("002"), Dia));
+        const QString empresa = QStringLiteral("001' or 'x'='x");
+        QVERIFY(TDados::SetComando(QStringLiteral("N_ESTOQUE"),
+                                   QStringLiteral("delete from \":N_ESTOQUE:Tab_invc\" Tab_invc where (Tab_invc.\"Codigo da Empresa\" = ")
+                                       + QuotedStr(empresa) + QStringLiteral(")")));
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 2);
+    }
+
+    void setParans()
+    {
+        TModulo m;
+        m.unidade.AdicionarParametro(QStringLiteral("001"), QStringLiteral("S"));
+        QVERIFY(TDados::SetParans(QStringLiteral("001")));
+        QCOMPARE(TDados::UtilizaCodigoBarras(), QStringLiteral("S"));
+        QVERIFY(!TDados::SetParans(QStringLiteral("0001")));
+        QCOMPARE(Textos(m.respostas),
+                 QStringList{QStringLiteral("Não foram encontrados parametros para essa empresa, \r\n\r\nEntre em contato com o "
+                                            "supervisor do sistema\r\npara solucionar o problema !")});
+    }
+
+    void carregaParametros_data()
+    {
+        QTest::addColumn<QString>("empresa");
+        QTest::addColumn<QString>("esperada");
+        QTest::newRow("achada") << QStringLiteral("002") << QStringLiteral("002");
+        QTest::newRow("ausente fica na primeira") << QStringLiteral("9") << QStringLiteral("001");
+        QTest::newRow("vazia fica na primeira") << QString() << QStringLiteral("001");
+        QTest::newRow("exata, sem parcial") << QStringLiteral("00") << QStringLiteral("001");
+    }
+
+    void carregaParametros()
+    {
+        QFETCH(QString, empresa);
+        QFETCH(QString, esperada);
+        TModulo m;
+        m.unidade.AdicionarParametro(QStringLiteral("001"), QStringLiteral("S"));
+        m.unidade.AdicionarParametro(QStringLiteral("002"), QStringLiteral("N"));
+        gCod_Empresa = empresa;
+        DM->tb_Parametro_Balcao->Open();
+        DM->CarregaParametros();
+        gCod_Empresa.clear();
+        QCOMPARE(DM->tb_Parametro_Balcao->FieldByName(QStringLiteral("Codigo_Empresa"))->AsString(), esperada);
+    }
+
+    // Another station releases the header during the automatic retries.
+    void lockRecordVenceBloqueioCurtoSemPerguntar()
+    {
+        TModulo m;
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000042"), QStringLiteral("001"), Dia));
+        TOutraEstacao outra(m.unidade.Raiz(), QStringLiteral("000042"));
+        DM->tb_Tab_invc->Open();
+        int pausas = 0;
+        DM->Pausa = [&] {
+            if (++pausas == 4)
+                outra.Liberar();
+        };
+        TAVO_VERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true));
+        QCOMPARE(pausas, 4);
+        QCOMPARE(DM->tb_Tab_invc->State(), TDataSetState::dsEdit);
+        QVERIFY(m.respostas.Pedidos().empty());
+    }
+
+    void lockRecordPerguntaDepoisDeSeteTentativas_data()
+    {
+        QTest::addColumn<bool>("tentarDeNovo");
+        QTest::newRow("não") << false;
+        QTest::newRow("sim, e a outra estação libera") << true;
+    }
+
+    void lockRecordPerguntaDepoisDeSeteTentativas()
+    {
+        QFETCH(bool, tentarDeNovo);
+        TModulo m;
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000042"), QStringLiteral("001"), Dia));
+        TOutraEstacao outra(m.unidade.Raiz(), QStringLiteral("000042"));
+        DM->tb_Tab_invc->Open();
+        int pausas = 0;
+        DM->Pausa = [&] {
+            // Once the operator asked to try again, the other station lets go.
+            if (++pausas == 8)
+                outra.Liberar();
+        };
+        m.respostas.Enfileirar(tentarDeNovo ? TResultadoModal::mrYes : TResultadoModal::mrNo);
+        const bool ok = DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true);
+        QCOMPARE(ok, tentarDeNovo);
+        QCOMPARE(m.respostas.Pedidos().size(), size_t(1));
+        QCOMPARE(m.respostas.Pedidos()[0].Texto, QStringLiteral("Registro em uso por:  Deseja tentar novamente?"));
+        QCOMPARE(m.respostas.Pedidos()[0].Tipo, MsConfirmacao);
+        QCOMPARE(m.respostas.Pedidos()[0].Ajuda, 0);
+        QCOMPARE(pausas, tentarDeNovo ? 8 : 6);
+        QCOMPARE(DM->tb_Tab_invc->State(), tentarDeNovo ? TDataSetState::dsEdit : TDataSetState::dsBrowse);
+    }
+
+    void lockRecordSemMensagensDesisteCalado()
+    {
+        TModulo m;
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000042"), QStringLiteral("001"), Dia));
+        TOutraEstacao outra(m.unidade.Raiz(), QStringLiteral("000042"));
+        DM->tb_Tab_invc->Open();
+        QVERIFY(!DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, false));
+        QVERIFY(m.respostas.Pedidos().empty());
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+    }
+
+    void lockRecordDuplicado()
+    {
+        TModulo m;
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000001"), QStringLiteral("001"), Dia));
+        DM->tb_Tab_invc->Open();
+        int pausas = 0;
+        DM->Pausa = [&] { ++pausas; };
+        DM->tb_Tab_invc->Append();
+        DM->tb_Tab_invc->FieldByName(QStringLiteral("Numero do Lancamento"))->SetAsString(QStringLiteral("000001"));
+        DM->tb_Tab_invc->FieldByName(QStringLiteral("Codigo da Empresa"))->SetAsString(QStringLiteral("002"));
+        QVERIFY(!DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, true));
+        QCOMPARE(pausas, 6);
+        QCOMPARE(Textos(m.respostas), QStringList{QStringLiteral("Registro duplicado!\rTAB_INVC.DB")});
+        // The pending insert stays for the operator to mend.
+        QCOMPARE(DM->tb_Tab_invc->State(), TDataSetState::dsInsert);
+        // Each call starts counting afresh.
+        pausas = 0;
+        QVERIFY(!DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, false));
+        QCOMPARE(pausas, 6);
+    }
+
+    void exclusaoEmCascata()
+    {
+        TModulo m;
+        const QString n = QStringLiteral("000042");
+        m.unidade.AdicionarContagem(TContagemTeste(n, QStringLiteral("001"), Dia));
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000043"), QStringLiteral("001"), Dia));
+        m.unidade.AdicionarLinha(TLinhaTeste(n, 1, QStringLiteral("001"), Dia, QStringLiteral("12345"), 2));
+        m.unidade.AdicionarLinha(TLinhaTeste(n, 2, QStringLiteral("001"), Dia, QStringLiteral("12345"), 3));
+        // Read before the header's date changed: the cascade does not reach it.
+        m.unidade.AdicionarLinha(TLinhaTeste(n, 3, QStringLiteral("001"), Dia.addDays(1), QStringLiteral("777"), 1));
+        m.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000043"), 1, QStringLiteral("001"), Dia, QStringLiteral("9"), 1));
+        DM->tb_Tab_invi->Open();
+        DM->tb_Tab_invc->Open();
+        QVERIFY(DM->tb_Tab_invc->Locate(QStringLiteral("Numero do Lancamento"), QStringList{n}));
+        TAVO_VERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true));
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 2);
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+        QVERIFY(m.respostas.Pedidos().empty());
+        // A count without lines still goes, and its statement deletes nothing.
+        QVERIFY(DM->tb_Tab_invc->Locate(QStringLiteral("Numero do Lancamento"), QStringList{QStringLiteral("000043")}));
+        TAVO_VERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true));
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 1);
+    }
+
+    void linhasSeguemOCabecalho()
+    {
+        TModulo m;
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000001"), QStringLiteral("001"), Dia));
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000002"), QStringLiteral("001"), Dia));
+        for (int i = 1; i <= 3; ++i)
+            m.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000002"), i, QStringLiteral("001"), Dia, QStringLiteral("I"), i));
+        DM->tb_Tab_invi->Open();
+        DM->tb_Tab_invc->Open();
+        QCOMPARE(DM->tb_Tab_invi->RecordCount(), 0);
+        DM->tb_Tab_invc->Next();
+        QCOMPARE(DM->tb_Tab_invi->RecordCount(), 3);
+        DM->tb_Tab_invc->First();
+        QCOMPARE(DM->tb_Tab_invi->RecordCount(), 0);
+    }
+};
+
+QTEST_MAIN(TstDM)
+#include "tst_dm.moc"
