@@ -28,9 +28,13 @@ TDateCombo *Data_Barra(const QString &Hint, QWidget *parent)
     auto *data = new TDateCombo(parent);
     data->setToolTip(Hint);
     data->SetShowTodayButton(false);
-    // 70 pixels as designed, unless the date would not fit.
-    data->setFixedWidth(qMax(70, data->sizeHint().width()));
     return data;
+}
+
+// 70 pixels as designed, unless the date would not fit in the bar's font.
+void Largura_Data(TDateCombo *data)
+{
+    data->setFixedWidth(qMax(70, data->sizeHint().width()));
 }
 
 } // namespace
@@ -59,11 +63,15 @@ TfrmInventario_Busca::TfrmInventario_Busca(QWidget *parent)
 
     dxcb_Empresa->setObjectName(QStringLiteral("dxcb_Empresa"));
     dxcb_Empresa->setToolTip(QStringLiteral("Empresa"));
-    dxcb_Empresa->setFixedWidth(200);
+    // 200 pixels as designed; narrower only where the bar runs out of room.
+    dxcb_Empresa->setMinimumWidth(90);
+    dxcb_Empresa->setMaximumWidth(200);
+    dxcb_Empresa->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     dxcb_Empresa->SetListSource(DM->ds_Empresas);
     dxcb_Empresa->SetKeyFieldName(QStringLiteral("Codigo da Empresa"));
     dxcb_Empresa->SetListFieldNames(QStringLiteral("Nome Fantasia Empresa;Codigo da Empresa"));
     dxcb_Empresa->SetDropDownRows(7);
+    dxcb_Empresa->SetDropDownWidth(300);
     dxdate_Data_Inicial->setObjectName(QStringLiteral("dxdate_Data_Inicial"));
     dxdate_Data_Final->setObjectName(QStringLiteral("dxdate_Data_Final"));
     connect(dxcb_Empresa, &TLookupComboBox::KeyDown, this, &TfrmInventario_Busca::dxdate_Data_FinalKeyDown);
@@ -76,6 +84,8 @@ TfrmInventario_Busca::TfrmInventario_Busca(QWidget *parent)
     dxBarOpcoes->AddSeparator();
     dxBarOpcoes->AddControl(dxdate_Data_Inicial, QStringLiteral("Data de Inclusão de"));
     dxBarOpcoes->AddControl(dxdate_Data_Final, QStringLiteral("à"));
+    Largura_Data(dxdate_Data_Inicial);
+    Largura_Data(dxdate_Data_Final);
     dxBarOpcoes->AddSeparator();
     dxlgbtn_Buscar = dxBarOpcoes->AddLargeButton(act_Buscar);
     dxlgbtn_Buscar->setObjectName(QStringLiteral("dxlgbtn_Buscar"));
