@@ -225,6 +225,10 @@ int main(int argc, char **argv)
     int linhas = 0;
     for (const int tamanho : {100, 10000, 50000}) {
         CrescerContagem(sessao, itens, tamanho, linhas);
+        // Closing a window closes the parameter table, as the program's one window does at exit.
+        if (!dm.tb_Parametro_Balcao->Active())
+            dm.tb_Parametro_Balcao->Open();
+        dm.CarregaParametros();
         QElapsedTimer abrir;
         abrir.start();
         auto janela = std::make_unique<TfrmTavoInventario>();
