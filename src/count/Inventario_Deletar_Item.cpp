@@ -1,5 +1,6 @@
 #include "Inventario_Deletar_Item.h"
 
+#include "ControlesItem.h"
 #include "DM.h"
 #include "ImagensComandos.h"
 #include "Leitura.h"
@@ -29,33 +30,12 @@ TfrmInventario_Deletar_Item::TfrmInventario_Deletar_Item(QWidget *parent) : Tfor
     layout->addWidget(cxGroupBox1);
     auto *linha = new QHBoxLayout(cxGroupBox1);
 
-    lbl_Item = new QLabel(QStringLiteral("Item:"), cxGroupBox1);
-    lbl_Item->setObjectName(QStringLiteral("lbl_Item"));
-    QFont fonteItem(QStringLiteral("Tahoma"));
-    fonteItem.setPixelSize(19);
-    fonteItem.setBold(true);
-    lbl_Item->setFont(fonteItem);
-
-    cxImgBar = new QLabel(cxGroupBox1);
-    cxImgBar->setObjectName(QStringLiteral("cxImgBar"));
-    cxImgBar->setPixmap(TThemeIcons::Icon(QStringLiteral("view-barcode"), ImagensComandos::Imagem(6)).pixmap(32, 32));
-    cxImgBar->setEnabled(false);
-
-    cxedt_Cod_Barras = new QLineEdit(cxGroupBox1);
-    cxedt_Cod_Barras->setObjectName(QStringLiteral("cxedt_Cod_Barras"));
-    cxedt_Cod_Barras->setToolTip(QStringLiteral("Cod. Barras (Ctrl+B)"));
-    cxedt_Cod_Barras->setValidator(new TUpperCaseValidator(cxedt_Cod_Barras));
-    QFont fonteCodigo(QStringLiteral("MS Sans Serif"));
-    fonteCodigo.setPixelSize(19);
-    fonteCodigo.setBold(true);
-    cxedt_Cod_Barras->setFont(fonteCodigo);
-    cxedt_Cod_Barras->setFixedWidth(300);
+    const TControlesItem controles = TControlesItem::Criar(cxGroupBox1);
+    lbl_Item = controles.lbl_Item;
+    cxImgBar = controles.cxImgBar;
+    cxedt_Cod_Barras = controles.cxedt_Cod_Barras;
+    cxLbDescriBar = controles.cxLbDescriBar;
     cxedt_Cod_Barras->installEventFilter(this);
-
-    cxLbDescriBar = new QLabel(QStringLiteral("Para informar a quantidade digite qtd*Codigo &Barras"), cxGroupBox1);
-    cxLbDescriBar->setObjectName(QStringLiteral("cxLbDescriBar"));
-    cxLbDescriBar->setWordWrap(true);
-    cxLbDescriBar->setBuddy(cxedt_Cod_Barras);
 
     linha->addWidget(lbl_Item);
     linha->addWidget(cxImgBar);

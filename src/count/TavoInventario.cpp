@@ -1,6 +1,7 @@
 #include "TavoInventario.h"
 
 #include "BibDados.h"
+#include "ControlesItem.h"
 #include "Bibliot.h"
 #include "DBGrid.h"
 #include "DM.h"
@@ -286,34 +287,13 @@ void TfrmTavoInventario::CriarItem(QWidget *pagina)
     auto *linha = new QHBoxLayout(cxGroupBox_Item);
     linha->setContentsMargins(4, 2, 4, 2);
 
-    lbl_Item = new QLabel(QStringLiteral("Item:"), cxGroupBox_Item);
-    lbl_Item->setObjectName(QStringLiteral("lbl_Item"));
-    QFont fonteItem(QStringLiteral("Tahoma"));
-    fonteItem.setPixelSize(19);
-    fonteItem.setBold(true);
-    lbl_Item->setFont(fonteItem);
-
-    cxImgBar = new QLabel(cxGroupBox_Item);
-    cxImgBar->setObjectName(QStringLiteral("cxImgBar"));
-    cxImgBar->setPixmap(TThemeIcons::Icon(QStringLiteral("view-barcode"), ImagensComandos::Imagem(6)).pixmap(32, 32));
-    cxImgBar->setEnabled(false);
-
-    cxedt_Cod_Barras = new QLineEdit(cxGroupBox_Item);
-    cxedt_Cod_Barras->setObjectName(QStringLiteral("cxedt_Cod_Barras"));
-    cxedt_Cod_Barras->setToolTip(QStringLiteral("Cod. Barras (Ctrl+B)"));
-    cxedt_Cod_Barras->setValidator(new TUpperCaseValidator(cxedt_Cod_Barras));
-    QFont fonteCodigo(QStringLiteral("MS Sans Serif"));
-    fonteCodigo.setPixelSize(19);
-    fonteCodigo.setBold(true);
-    cxedt_Cod_Barras->setFont(fonteCodigo);
-    cxedt_Cod_Barras->setFixedWidth(300);
+    const TControlesItem controles = TControlesItem::Criar(cxGroupBox_Item);
+    lbl_Item = controles.lbl_Item;
+    cxImgBar = controles.cxImgBar;
+    cxedt_Cod_Barras = controles.cxedt_Cod_Barras;
+    cxLbDescriBar = controles.cxLbDescriBar;
     cxedt_Cod_Barras->installEventFilter(this);
-
-    cxLbDescriBar = new QLabel(QStringLiteral("Para informar a quantidade digite qtd*Codigo &Barras"), cxGroupBox_Item);
-    cxLbDescriBar->setObjectName(QStringLiteral("cxLbDescriBar"));
-    cxLbDescriBar->setWordWrap(true);
     cxLbDescriBar->setFixedSize(196, 34);
-    cxLbDescriBar->setBuddy(cxedt_Cod_Barras);
     QFont fonteDescricao(QStringLiteral("Times New Roman"));
     fonteDescricao.setPixelSize(13);
     fonteDescricao.setBold(true);
