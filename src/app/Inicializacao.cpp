@@ -63,10 +63,12 @@ void Guardar_Argumentos(const QString &empresa, const QString &controle)
 
 // Network control directory at the drive's root, the eight aliases, the
 // status text, then the open session with the tables' password.
-void Preparar_Sessao(TSession &sessao, const TUnidadeResolvida &unidade)
+void Preparar_Sessao(TSession &sessao, const TUnidadeResolvida &unidade, const TAmbienteInicio &ambiente)
 {
     Unidade::RegistrarAliases(sessao, unidade.Raiz);
     gDiretorio = QStringLiteral("Diretorio: ") + unidade.Letra + QStringLiteral(":\\");
+    if (ambiente.PrepararSessao)
+        ambiente.PrepararSessao(sessao);
     sessao.Open();
     sessao.AddPassword(Ler_Ini(QStringLiteral("BANCO"), QStringLiteral("SENHA"), QStringLiteral("k72mropsz")));
 }
@@ -132,7 +134,7 @@ int TInicializacao::Executar(const QStringList &argumentos, const TAmbienteInici
         } else {
             gDiretorio = unidade.Letra;
             Guardar_Argumentos(empresa, controle);
-            Preparar_Sessao(sessao, unidade);
+            Preparar_Sessao(sessao, unidade, ambiente);
 
             DM->tb_Parametro_Balcao->Open();
             DM->CarregaParametros();

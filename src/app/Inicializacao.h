@@ -8,6 +8,7 @@
 #include <memory>
 
 class QWidget;
+class TSession;
 
 // What start-up takes from outside; tests replace any of it.
 struct TAmbienteInicio
@@ -20,6 +21,9 @@ struct TAmbienteInicio
     std::function<std::unique_ptr<QWidget>()> CriarJanelaPrincipal;
     // Runs until the main window closes; empty: the application's event loop.
     std::function<void()> LacoMensagens;
+    // Called with the drive's aliases registered, before the session opens;
+    // empty: the drive's own files.
+    std::function<void(TSession &)> PrepararSessao;
 };
 
 // The program from its first to its last step: refuses a second copy,

@@ -33,4 +33,13 @@ public:
     virtual QVariant DateToStorage(const QDate &date) const = 0;
     // Column type of a field in CREATE TABLE.
     virtual QString ColumnType(const TFieldDef &field) const = 0;
+    // One key of an ORDER BY; `direction` is empty, "ASC" or "DESC". Nulls
+    // come first in ascending order on every backend.
+    virtual QString OrderKey(const QString &key, const QString &direction) const
+    {
+        return direction.isEmpty() ? key : key + QLatin1Char(' ') + direction;
+    }
+    // Whether "*" would also return the record id column; the translator then
+    // names the stored fields instead.
+    virtual bool RecordIdInStar() const { return false; }
 };

@@ -603,6 +603,7 @@ private:
             PutSource(source, false);
             m_sources.append(source);
         } while (AcceptSymbol(QLatin1StringView(",")));
+        ExpandStars();
         Where();
         if (AcceptWord(QLatin1StringView("GROUP"))) {
             ExpectWord(QLatin1StringView("BY"));
@@ -623,20 +624,24 @@ private:
         for (bool first = true; first || AcceptSymbol(QLatin1StringView(",")); first = false) {
             if (!first)
                 Comma();
-            Put(ColumnText(Column()));
-            if (!withDirection)
+            const QString column = ColumnText(Column());
+            if (!withDirection) {
+                Put(column);
                 continue;
+            }
+            QString direction;
             if (AcceptWord(QLatin1StringView("ASC")))
-                Put(QStringLiteral("ASC"));
+                direction = QStringLiteral("ASC");
             else if (AcceptWord(QLatin1StringView("DESC")))
-                Put(QStringLiteral("DESC"));
+                direction = QStringLiteral("DESC");
+            Put(m_ctx.Dialect->OrderKey(column, direction));
         }
     }
 
     void SelectItem()
     {
         if (AcceptSymbol(QLatin1StringView("*"))) {
-            Put(QStringLiteral("*"));
+            PutStar(QString());
             return;
         }
         const TSqlToken &t = Peek();
@@ -644,7 +649,7 @@ private:
             const QString correlation = NameWord().Text;
             Next();
             Next();
-            Put(correlation + QLatin1String(".*"));
+            PutStar(correlation);
             return;
         }
         if (t.Kind == TSqlTokenKind::Word && AtSymbol(QLatin1StringView("("), 1) && IsAggregate(t.Text.toUpper()))
@@ -661,6 +666,46 @@ private:
         } else if ((Peek().Kind == TSqlTokenKind::QuotedName && !Peek().Text.isEmpty())
                    || (Peek().Kind == TSqlTokenKind::Word && IsPlainName(Peek().Text))) {
             Put(QStringLiteral("AS ") + TDialect::QuoteIdent(Next().Text));
+        }
+    }
+
+    // "*" or "t.*"; named out once the sources are known when the backend's
+    // "*" would also return the record id.
+    void PutStar(const QString &correlation)
+    {
+        const QString star = correlation.isEmpty() ? QStringLiteral("*") : correlation + QLatin1String(".*");
+        Put(star);
+        if (m_ctx.Dialect->RecordIdInStar() && m_ctx.Fields)
+            m_stars.append({m_out.size() - star.size(), star.size(), correlation});
+    }
+
+    QString StoredColumns(const TSource &source) const
+    {
+        const auto fields = m_ctx.Fields(source.Alias, source.Table);
+        if (!fields)
+            return QString();
+        const QString qualifier = source.Correlation.isEmpty() ? source.Ref : source.Correlation;
+        QStringList columns;
+        for (const QString &field : *fields)
+            columns << qualifier + QLatin1Char('.') + TDialect::QuoteIdent(field);
+        return columns.join(QStringLiteral(", "));
+    }
+
+    // Last first, so the earlier positions still hold. An unknown table keeps
+    // its "*" and the backend names it.
+    void ExpandStars()
+    {
+        for (qsizetype i = m_stars.size() - 1; i >= 0; --i) {
+            const TStar &star = m_stars.at(i);
+            QStringList parts;
+            for (const TSource &source : m_sources) {
+                if (!star.Correlation.isEmpty() && source.Correlation.compare(star.Correlation, Qt::CaseInsensitive) != 0)
+                    continue;
+                parts << StoredColumns(source);
+            }
+            if (parts.isEmpty() || parts.contains(QString()))
+                continue;
+            m_out.replace(star.At, star.Length, parts.join(QStringLiteral(", ")));
         }
     }
 
@@ -753,7 +798,15 @@ private:
     const TLocalSql::Context &m_ctx;
     const QList<TSqlToken> m_tokens;
     qsizetype m_pos = 0;
+    struct TStar
+    {
+        qsizetype At = 0;
+        qsizetype Length = 0;
+        QString Correlation; // empty: every source
+    };
+
     QList<TSource> m_sources;
+    QList<TStar> m_stars;
     QString m_out;
     bool m_tight = false;
     QVariantList m_binds;

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -22,6 +23,9 @@ public:
         QString QueryAlias; // normalized alias of the query; owns bare table names
         // Type of a stored column; nullopt when unknown.
         std::function<std::optional<TFieldType>(const QString &alias, const QString &table, const QString &column)> ColumnType;
+        // Stored fields of a table, in order; nullopt when unknown. Needed
+        // only by a dialect whose "*" would show the record id.
+        std::function<std::optional<QStringList>(const QString &alias, const QString &table)> Fields;
         // Named parameters by lower-case name, without the colon. QDate for dates.
         QHash<QString, QVariant> Params;
     };

@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 #include "LocalSql.h"
+#include "PostgresBackend.h"
 #include "SqliteBackend.h"
 
 TSession::TSession() : m_factory([] { return std::make_unique<TSqliteBackend>(); }) {}
@@ -59,6 +60,11 @@ QString TSession::AliasPath(const QString &name) const
 void TSession::SetBackendFactory(BackendFactory factory)
 {
     m_factory = std::move(factory);
+}
+
+void TSession::UseServer(const TServerSettings &settings)
+{
+    m_factory = [settings] { return std::make_unique<TPostgresBackend>(settings); };
 }
 
 void TSession::Open()
@@ -125,6 +131,17 @@ static TLocalSql::Context ContextFor(TSession &session, const QString &queryAlia
     context.QueryAlias = TDialect::NormalizeAlias(queryAlias);
     context.ColumnType = [&session](const QString &alias, const QString &table, const QString &column) {
         return session.ColumnType(alias, table, column);
+    };
+    context.Fields = [&session](const QString &alias, const QString &table) -> std::optional<QStringList> {
+        if (!session.HasAlias(alias))
+            return std::nullopt;
+        const auto def = session.TableDef(alias, table);
+        if (!def)
+            return std::nullopt;
+        QStringList names;
+        for (const TFieldDef &field : def->Fields)
+            names << field.Name;
+        return names;
     };
     context.Params = params;
     return context;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Backend.h"
+#include "ServerSettings.h"
 
 #include <QHash>
 #include <QString>
@@ -36,6 +37,9 @@ public:
 
     // Default: the embedded SQLite backend.
     void SetBackendFactory(BackendFactory factory);
+    // The shared PostgreSQL database instead, logged in with the table
+    // password (AddPassword) when the session opens.
+    void UseServer(const TServerSettings &settings);
     void Open();
     bool Active() const;
     // The password of the protected tables; handed to the backend, never shown.

@@ -272,10 +272,11 @@ QString TTable::SelectColumns() const
 
 QString TTable::OrderClause() const
 {
+    const TDialect &dialect = m_session->Backend().Dialect();
     QStringList keys;
     for (const QString &f : m_orderFields)
-        keys << TDialect::QuoteIdent(f);
-    keys << m_session->Backend().Dialect().RecordIdColumn();
+        keys << dialect.OrderKey(TDialect::QuoteIdent(f), QString());
+    keys << dialect.RecordIdColumn();
     return QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
 }
 
@@ -283,6 +284,11 @@ QString TTable::WhereClause(QVariantList &binds) const
 {
     QStringList conditions;
     const TDialect &dialect = m_session->Backend().Dialect();
+    // The filter comes first: its placeholders were numbered from the first bind.
+    if (!m_filterSql.isEmpty()) {
+        conditions << QLatin1Char('(') + m_filterSql + QLatin1Char(')');
+        binds << m_filterBinds;
+    }
     if (m_master) {
         for (int i = 0; i < m_masterFields.size(); ++i) {
             const QVariant value = m_masterValues.value(i);
@@ -296,10 +302,6 @@ QString TTable::WhereClause(QVariantList &binds) const
         // An empty or closed master has no lines.
         if (!m_masterHadRecord)
             conditions << QStringLiteral("1 = 0");
-    }
-    if (!m_filterSql.isEmpty()) {
-        conditions << QLatin1Char('(') + m_filterSql + QLatin1Char(')');
-        binds << m_filterBinds;
     }
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
@@ -317,8 +319,9 @@ bool TTable::InRange(qint64 id) const
 {
     const TDialect &dialect = m_session->Backend().Dialect();
     QVariantList binds;
-    const QString where = AndWhere(WhereClause(binds)) + dialect.RecordIdColumn() + QStringLiteral(" = ")
-                          + dialect.Placeholder(int(binds.size()));
+    // The filter's binds first: a numbered placeholder counts them.
+    const QString filter = AndWhere(WhereClause(binds));
+    const QString where = filter + dialect.RecordIdColumn() + QStringLiteral(" = ") + dialect.Placeholder(int(binds.size()));
     binds << id;
     return !m_session->Backend().Select({QStringLiteral("SELECT 1 FROM %1").arg(m_tableRef) + where, binds}).Rows.isEmpty();
 }
@@ -470,8 +473,9 @@ std::optional<QVariantList> TTable::ReadRow(qint64 id) const
     const auto cached = m_cache.constFind(id);
     if (cached != m_cache.cend())
         return cached.value();
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                            .arg(SelectColumns(), m_tableRef, m_session->Backend().Dialect().RecordIdColumn());
+    const TDialect &dialect = m_session->Backend().Dialect();
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                            .arg(SelectColumns(), m_tableRef, dialect.RecordIdColumn(), dialect.Placeholder(0));
     const TResultSet result = m_session->Backend().Select({sql, {id}});
     if (result.Rows.isEmpty())
         return std::nullopt;
@@ -556,7 +560,9 @@ bool TTable::Locate(const QString &keyFields, const QVariantList &values)
         const QString column = TDialect::QuoteIdent(field->FieldName());
         if (!value.isValid() || value.isNull()
             || (value.metaType().id() == QMetaType::QString && value.toString().isEmpty())) {
-            conditions << QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column);
+            // Only a text column can hold empty text; the server refuses '' as a number or a date.
+            const bool text = field->DataType() == TFieldType::ftString || field->DataType() == TFieldType::ftMemo;
+            conditions << (text ? QStringLiteral("(%1 IS NULL OR %1 = '')") : QStringLiteral("%1 IS NULL")).arg(column);
             continue;
         }
         if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime)
@@ -847,7 +853,7 @@ void TTable::Renumber(const QString &fieldName)
     const QString where = WhereClause(binds);
     QStringList keys;
     for (const QString &f : m_orderFields)
-        keys << TDialect::QuoteIdent(f);
+        keys << dialect.OrderKey(TDialect::QuoteIdent(f), QString());
     keys << dialect.RecordIdColumn();
     const QString column = TDialect::QuoteIdent(field->FieldName());
     const QString sql = QStringLiteral("UPDATE %1 AS t SET %2 = r.n FROM (SELECT %3 AS i, row_number() OVER (ORDER BY %4) AS n "

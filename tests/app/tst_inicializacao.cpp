@@ -120,7 +120,7 @@ private:
     // Every table of an alias goes: its directory keeps one database file.
     void Remover_Tabelas(TUnidadeTeste &unidade, const QString &alias)
     {
-        QVERIFY(QFile::remove(QDir(unidade.Diretorio(alias)).filePath(QStringLiteral("dados.sqlite"))));
+        TAVO_VERIFY(unidade.RemoverTabelas(alias));
     }
 
     TAmbienteInicio Ambiente()
@@ -129,6 +129,7 @@ private:
         ambiente.Variaveis = QProcessEnvironment();
         ambiente.Variaveis.insert(QStringLiteral("TAVO_UNIDADES"), fUnidades);
         ambiente.NomeInstancia = QStringLiteral("TavoTeste-") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        ambiente.PrepararSessao = [](TSession &sessao) { TBancoTeste::Preparar(sessao); };
         ambiente.CriarJanelaPrincipal = [this] {
             auto janela = std::make_unique<TJanelaTeste>();
             janela->AoMostrar = fAoMostrar;
@@ -169,6 +170,7 @@ private:
 private slots:
     void initTestCase()
     {
+        TAVO_EXIGIR_BANCO();
         QVERIFY(fDir.isValid());
         // No settings file: the default password.
         qputenv("TAVO_DIR_APLICACAO", fDir.path().toUtf8());

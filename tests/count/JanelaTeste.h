@@ -37,7 +37,7 @@ struct TJanelaTeste
         dm = std::make_unique<TDM>();
         DM = dm.get();
         DM->Pausa = [] {};
-        Unidade::RegistrarAliases(DM->Sessao(), unidade.Raiz());
+        TBancoTeste::Configurar(DM->Sessao(), unidade.Raiz());
         DM->Sessao().Open();
     }
 

@@ -135,6 +135,11 @@ class TstBusca : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        TAVO_EXIGIR_BANCO();
+    }
+
     void instrucaoDaBusca()
     {
         TBuscaTeste t;

@@ -137,6 +137,11 @@ class TstImpressao : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        TAVO_EXIGIR_BANCO();
+    }
+
     // The same item and barcode read twice prints once with the quantities
     // added; the same item under two barcodes prints twice. Queries left
     // open on another count by an earlier print are closed and read anew.
@@ -204,6 +209,7 @@ private slots:
     // (only the moment of emission differs), the text and a PDF.
     void dadosGravaORelatorio()
     {
+        TAVO_SO_SQLITE("a ferramenta de dados lê arquivos SQLite");
         TUnidadeTeste u;
         ContagemPequena(u);
         QTemporaryDir saida;

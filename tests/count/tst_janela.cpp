@@ -41,6 +41,11 @@ class TstJanela : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        TAVO_EXIGIR_BANCO();
+    }
+
     void comandosDaLista()
     {
         TJanelaTeste t;
@@ -306,7 +311,7 @@ private slots:
         t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000007"), QStringLiteral("001"), Dia));
         TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
         TSession outra;
-        Unidade::RegistrarAliases(outra, t.unidade.Raiz());
+        TBancoTeste::Configurar(outra, t.unidade.Raiz());
         outra.Open();
         TTable cab(&outra);
         cab.SetDatabaseName(QStringLiteral("N_ESTOQUE"));

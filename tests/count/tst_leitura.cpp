@@ -75,6 +75,11 @@ class TstLeitura : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        TAVO_EXIGIR_BANCO();
+    }
+
     void leitura_data()
     {
         QTest::addColumn<QString>("texto");

@@ -80,6 +80,7 @@ class TestCriador : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void criar_abreCadaTabelaComSeusCamposEIndices();
     void criar_arquivosLegiveisPeloSqlite();
     void demo_conteudo();
@@ -88,6 +89,11 @@ private slots:
     void ferramenta_data();
     void ferramenta();
 };
+
+void TestCriador::initTestCase()
+{
+    TAVO_EXIGIR_BANCO();
+}
 
 void TestCriador::criar_abreCadaTabelaComSeusCamposEIndices()
 {
@@ -136,6 +142,7 @@ void TestCriador::criar_abreCadaTabelaComSeusCamposEIndices()
 // names, blanks and all, one file a directory, in WAL mode.
 void TestCriador::criar_arquivosLegiveisPeloSqlite()
 {
+    TAVO_SO_SQLITE("arquivos dados.sqlite da unidade");
     QTemporaryDir pasta;
     QVERIFY(pasta.isValid());
     TAVO_VERIFY(CriadorUnidade::Criar(pasta.path()));
@@ -407,6 +414,7 @@ void TestCriador::ferramenta_data()
 
 void TestCriador::ferramenta()
 {
+    TAVO_SO_SQLITE("a ferramenta de dados grava arquivos SQLite");
     QFETCH(QStringList, argumentos);
     QFETCH(QString, antes);
     QFETCH(int, saida);

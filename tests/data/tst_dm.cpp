@@ -35,7 +35,7 @@ struct TModulo
     {
         dm = std::make_unique<TDM>();
         DM = dm.get();
-        Unidade::RegistrarAliases(DM->Sessao(), unidade.Raiz());
+        TBancoTeste::Configurar(DM->Sessao(), unidade.Raiz());
         DM->Sessao().Open();
         DM->Pausa = [] {};
     }
@@ -53,7 +53,7 @@ struct TOutraEstacao
 
     explicit TOutraEstacao(const QString &raiz, const QString &numero)
     {
-        Unidade::RegistrarAliases(sessao, raiz);
+        TBancoTeste::Configurar(sessao, raiz);
         sessao.Open();
         cabecalho = std::make_unique<TTable>(&sessao);
         cabecalho->SetDatabaseName(QStringLiteral("N_ESTOQUE"));
@@ -83,6 +83,7 @@ class TstDM : public QObject
 private slots:
     void initTestCase()
     {
+        TAVO_EXIGIR_BANCO();
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         TBipe::SetAtivo(false);
     }

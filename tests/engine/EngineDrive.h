@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BancoTeste.h"
 #include "EngineError.h"
 #include "Session.h"
 #include "Table.h"
@@ -12,10 +13,11 @@
 #include <memory>
 
 // A data drive in a temporary directory with every family table created
-// empty, and an open session on it.
+// empty on the backend TBancoTeste chose, and an open session on it.
 class TEngineDrive
 {
     QTemporaryDir m_dir; // first in, last out: the session closes before the files go
+    TBancoTeste m_database{m_dir.path()};
 
 public:
     TEngineDrive()
@@ -31,7 +33,7 @@ public:
     std::unique_ptr<TSession> OpenSession() const
     {
         auto session = std::make_unique<TSession>();
-        Unidade::RegistrarAliases(*session, m_dir.path());
+        TBancoTeste::Configurar(*session, m_dir.path());
         session->Open();
         return session;
     }

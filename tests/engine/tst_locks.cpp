@@ -15,7 +15,7 @@ const char *const HolderVariable = "TAVO_TST_LOCKS_HOLDER"; // drive root of the
 int HoldLock(const QString &root)
 {
     TSession session;
-    Unidade::RegistrarAliases(session, root);
+    TBancoTeste::Configurar(session, root);
     session.Open();
     TTable header(&session);
     header.SetDatabaseName(QStringLiteral("N_ESTOQUE"));
@@ -67,6 +67,7 @@ class TstLocks : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void otherSessionSeesEditLock_data();
     void otherSessionSeesEditLock();
     void otherSessionCannotDelete();
@@ -74,6 +75,11 @@ private slots:
     void closingReleasesLock();
     void otherProcessHoldsLockUntilItDies();
 };
+
+void TstLocks::initTestCase()
+{
+    TAVO_EXIGIR_BANCO();
+}
 
 void TstLocks::otherSessionSeesEditLock_data()
 {
@@ -207,7 +213,8 @@ void TstLocks::otherProcessHoldsLockUntilItDies()
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     fixture.Header->Last();
-    fixture.Header->Edit();
+    // A server ends the dead station's connection a moment after its socket closes.
+    QTRY_VERIFY_WITH_TIMEOUT(!Locked([&] { fixture.Header->Edit(); }), 10000);
     QCOMPARE(fixture.Header->State(), TDataSetState::dsEdit);
     fixture.Header->Cancel();
 }

@@ -32,6 +32,7 @@ class TstSession : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void aliasesIgnoreCase();
     void tableNamesIgnoreCaseAndExtension_data();
     void tableNamesIgnoreCaseAndExtension();
@@ -44,6 +45,11 @@ private slots:
     void statementOutsideDialectChangesNothing();
     void renumberFollowsOrder();
 };
+
+void TstSession::initTestCase()
+{
+    TAVO_EXIGIR_BANCO();
+}
 
 void TstSession::aliasesIgnoreCase()
 {
@@ -109,7 +115,7 @@ void TstSession::missingPiecesAreNamed()
 
     TEngineDrive drive;
     auto session = std::make_unique<TSession>();
-    Unidade::RegistrarAliases(*session, drive.Root());
+    TBancoTeste::Configurar(*session, drive.Root());
     session->AddStandardAlias(QStringLiteral("N_PERDIDO"), QDir(drive.Root()).filePath(QStringLiteral("Sistemas/SUMIDO")),
                               QStringLiteral("PARADOX"));
     session->Open();
@@ -138,6 +144,7 @@ void TstSession::queryOnMissingTableIsNamed()
 
 void TstSession::writesAreDurable()
 {
+    TAVO_SO_SQLITE("modo WAL e sincronização dos arquivos");
     TEngineDrive drive;
     for (const auto &directory : Tabelas::Diretorios()) {
         if (!QFileInfo::exists(Unidade::CaminhoDiretorio(drive.Root(), directory.Diretorio) + QStringLiteral("/dados.sqlite")))
@@ -206,6 +213,7 @@ void TstSession::transactionGuard()
 
 void TstSession::failedBeginLeavesNoTransaction()
 {
+    TAVO_SO_SQLITE("o servidor não recusa um BEGIN enquanto outra sessão escreve");
     TEngineDrive drive;
     auto other = drive.OpenSession();
     // Another session holds the write lock: our transaction cannot even start.

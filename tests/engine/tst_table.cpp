@@ -78,6 +78,7 @@ private:
 
 void TstTable::initTestCase()
 {
+    TAVO_EXIGIR_BANCO();
     m_savedLocale = QLocale();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }

@@ -4,6 +4,9 @@
 #include "Tabelas.h"
 #include "Unidade.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 QVariant TextoOuNulo(const QString &texto)
@@ -25,16 +28,34 @@ TUnidadeTeste::TUnidadeTeste()
 {
     if (!m_dir.isValid())
         throw EDBEngineError(QStringLiteral("Pasta temporária: %1").arg(m_dir.errorString()), DBIERR_GENERIC);
-    CriadorUnidade::Criar(m_dir.path());
+    m_banco = std::make_unique<TBancoTeste>(m_dir.path());
+    if (!TBancoTeste::Servidor())
+        CriadorUnidade::Criar(m_dir.path());
     m_session = std::make_unique<TSession>();
-    Unidade::RegistrarAliases(*m_session, m_dir.path());
+    TBancoTeste::Configurar(*m_session, m_dir.path());
     m_session->Open();
+    if (TBancoTeste::Servidor())
+        for (const auto &[alias, def] : Tabelas::Todas())
+            m_session->CreateTable(alias, def);
 }
 
 TUnidadeTeste::~TUnidadeTeste()
 {
-    // The files must be closed before the folder goes.
+    // The files must be closed, or the connection ended, before they go.
     m_session.reset();
+    m_banco.reset();
+}
+
+void TUnidadeTeste::RemoverTabelas(const QString &alias)
+{
+    if (TBancoTeste::Servidor()) {
+        m_session->Backend().Execute(
+            {QStringLiteral("DROP SCHEMA %1 CASCADE").arg(TDialect::QuoteIdent(TDialect::NormalizeAlias(alias))), {}});
+        return;
+    }
+    const QString arquivo = QDir(Diretorio(alias)).filePath(QStringLiteral("dados.sqlite"));
+    if (!QFile::remove(arquivo))
+        throw EDBEngineError(QStringLiteral("%1 não removido").arg(arquivo), DBIERR_GENERIC);
 }
 
 QString TUnidadeTeste::Diretorio(const QString &alias) const

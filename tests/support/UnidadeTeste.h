@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BancoTeste.h"
 #include "CriadorUnidade.h"
 #include "Session.h"
 
@@ -7,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+
+#include <memory>
 
 // A count header row; texts left empty are stored as nulls.
 struct TContagemTeste
@@ -50,6 +53,7 @@ struct TLinhaTeste
 
 // A data drive in a temporary folder with every table created and empty, and
 // an open session on it with the eight aliases registered. Removed at the end.
+// Its tables live on the backend TBancoTeste chose for the run.
 // The helpers write one row each and throw EDBEngineError on failure.
 class TUnidadeTeste
 {
@@ -78,10 +82,14 @@ public:
 
     TResumoDemo PreencherDemo(const TOpcoesDemo &opcoes = {});
 
+    // Every table of an alias goes, as when its directory loses its files.
+    void RemoverTabelas(const QString &alias);
+
     // Rows of a table, read straight from the backend.
     int Contar(const QString &alias, const QString &tabela);
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<TBancoTeste> m_banco;
     std::unique_ptr<TSession> m_session;
 };

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Backend.h"
+#include "PostgresDialect.h"
+#include "ServerSettings.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+
+struct pg_conn;
+struct pg_result;
+
+// The shared backend: one database on a PostgreSQL server, a schema per alias,
+// one connection per session. Record locks are session-level advisory locks
+// of that connection, so the server frees them when the station disconnects
+// or dies.
+class TPostgresBackend final : public TBackend
+{
+public:
+    explicit TPostgresBackend(TServerSettings settings);
+    ~TPostgresBackend() override;
+    TPostgresBackend(const TPostgresBackend &) = delete;
+    TPostgresBackend &operator=(const TPostgresBackend &) = delete;
+
+    const TServerSettings &Settings() const { return m_settings; }
+
+    const TDialect &Dialect() const override { return m_dialect; }
+    // `password` is the table password; the aliases need no schema yet.
+    void Open(const QList<TAlias> &aliases, const QString &netDir, const QString &password) override;
+    void Close() override;
+    bool IsOpen() const override;
+
+    TResultSet Select(const TBoundStatement &statement) override;
+    std::vector<qint64> SelectIds(const TBoundStatement &statement) override;
+    qint64 Execute(const TBoundStatement &statement) override;
+    qint64 Insert(const TBoundStatement &statement) override;
+
+    std::optional<TTableDef> Describe(const QString &alias, const QString &table) override;
+    void CreateTable(const QString &alias, const TTableDef &def) override;
+
+    bool TryLockRecord(const QString &alias, const QString &table, qint64 recordId) override;
+    void UnlockRecord(const QString &alias, const QString &table, qint64 recordId) override;
+
+    void Begin() override;
+    void Commit() override;
+    void Rollback() override;
+
+private:
+    struct TConnectionFree
+    {
+        void operator()(pg_conn *connection) const;
+    };
+    struct TResultFree
+    {
+        void operator()(pg_result *result) const;
+    };
+    using TResult = std::unique_ptr<pg_result, TResultFree>;
+
+    pg_conn *Connection();
+    TResult Run(const TBoundStatement &statement);
+    TResult Plain(const QString &sql);
+    QByteArray Prepared(pg_conn *connection, const TBoundStatement &statement);
+    void Check(const TResult &result);
+    [[noreturn]] void Fail(const pg_result *result) const;
+    QString Explain(const QString &state, const pg_result *result) const;
+    QString Where() const;
+    QString Hidden(QString text) const;
+    bool ReleaseOnServer(const QString &key);
+    void ReleaseDeferred();
+
+    TServerSettings m_settings;
+    TPostgresDialect m_dialect;
+    std::unique_ptr<pg_conn, TConnectionFree> m_connection;
+    QString m_password; // kept to reconnect; never shown
+    QList<TAlias> m_aliases;
+    QHash<QString, QByteArray> m_prepared; // statement text -> prepared name
+    quint64 m_statements = 0;
+    QSet<QString> m_locks;      // "ALIAS.TABLE.id" held through this connection
+    QSet<QString> m_unlockLater; // released while a failed transaction refused the call
+    bool m_inTransaction = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Dialect.h"
+
+#include <optional>
+
+// PostgreSQL: each alias is a schema of the same name, the record id is a
+// hidden identity column, texts compare byte-wise (collation "C") as on SQLite.
+class TPostgresDialect final : public TDialect
+{
+public:
+    static constexpr const char *IdColumn = "tavo_id";
+
+    QString TableRef(const QString &alias, const QString &table) const override;
+    QString RecordIdColumn() const override { return QString::fromLatin1(IdColumn); }
+    QString Placeholder(int index) const override { return QStringLiteral("$%1").arg(index + 1); }
+    // LIKE is case-sensitive on PostgreSQL.
+    QString LikeOperator() const override { return QStringLiteral("LIKE"); }
+    QVariant DateToStorage(const QDate &date) const override;
+    QString ColumnType(const TFieldDef &field) const override;
+    QString OrderKey(const QString &key, const QString &direction) const override;
+    bool RecordIdInStar() const override { return true; }
+    // Back from format_type() of a stored column.
+    static std::optional<TFieldDef> FieldFromFormatted(const QString &name, const QString &formatted);
+};
