@@ -4,7 +4,7 @@ set -euo pipefail
 PACOTES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
-  libgl-dev libsqlite3-dev sqlite3 libcups2-dev libasound2
+  libgl-dev libsqlite3-dev sqlite3 libpq-dev postgresql libcups2-dev libasound2
   adwaita-icon-theme fonts-dejavu-core fonts-liberation
 )
 faltam=()

@@ -16,14 +16,29 @@ namespace {
 
 const char *const Marca = ".tavo-banco-teste"; // in the drive's root: the name of its database
 
-QString Senha()
+// One connection of the process to the maintenance database, for CREATE and
+// DROP DATABASE.
+TPostgresBackend &Administracao()
+{
+    static std::unique_ptr<TPostgresBackend> conexao;
+    if (!conexao || !conexao->IsOpen()) {
+        auto nova = std::make_unique<TPostgresBackend>(TBancoTeste::Configuracao());
+        nova->Open({}, QString(), TBancoTeste::Senha());
+        conexao = std::move(nova);
+    }
+    return *conexao;
+}
+
+} // namespace
+
+QString TBancoTeste::Senha()
 {
     return qEnvironmentVariableIsSet("TAVO_TESTE_PG_SENHA") ? qEnvironmentVariable("TAVO_TESTE_PG_SENHA")
                                                              : QStringLiteral("k72mropsz");
 }
 
 // "host=/tmp/x port=54329 user=tavo dbname=postgres"
-TServerSettings DoAmbiente()
+TServerSettings TBancoTeste::Configuracao()
 {
     TServerSettings settings;
     const QStringList partes = qEnvironmentVariable("TAVO_TESTE_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -43,21 +58,6 @@ TServerSettings DoAmbiente()
         settings.Database = QStringLiteral("postgres");
     return settings;
 }
-
-// One connection of the process to the maintenance database, for CREATE and
-// DROP DATABASE.
-TPostgresBackend &Administracao()
-{
-    static std::unique_ptr<TPostgresBackend> conexao;
-    if (!conexao || !conexao->IsOpen()) {
-        auto nova = std::make_unique<TPostgresBackend>(DoAmbiente());
-        nova->Open({}, QString(), Senha());
-        conexao = std::move(nova);
-    }
-    return *conexao;
-}
-
-} // namespace
 
 bool TBancoTeste::Servidor()
 {
@@ -94,8 +94,16 @@ TBancoTeste::TBancoTeste(const QString &raiz)
     const QString banco = TDialect::QuoteIdent(nome);
     // A run that died may have left one behind under a reused pid.
     Administracao().Execute({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(banco), {}});
-    Administracao().Execute(
-        {QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'").arg(banco), {}});
+    // Ordered as a Brazilian shop's server would be, where the server allows:
+    // the tables must not depend on the server's own order of texts.
+    try {
+        Administracao().Execute({QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu "
+                                                "ICU_LOCALE 'pt-BR' LOCALE 'C'")
+                                     .arg(banco),
+                                 {}});
+    } catch (const EDBEngineError &) {
+        Administracao().Execute({QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(banco), {}});
+    }
     m_nome = nome;
     QFile marca(QDir(raiz).filePath(QString::fromLatin1(Marca)));
     if (!marca.open(QIODevice::WriteOnly) || marca.write(nome.toUtf8()) != nome.toUtf8().size())
@@ -129,7 +137,7 @@ void TBancoTeste::Preparar(TSession &session)
     if (!marca.open(QIODevice::ReadOnly))
         throw EDBEngineError(QStringLiteral("A unidade %1 não tem banco de teste no servidor").arg(session.NetFileDir()),
                              DBIERR_NOTFOUND);
-    TServerSettings settings = DoAmbiente();
+    TServerSettings settings = Configuracao();
     settings.Database = QString::fromUtf8(marca.readAll()).trimmed();
     session.UseServer(settings);
     session.AddPassword(Senha());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServerSettings.h"
+
 #include <QString>
 #include <QTest>
 
@@ -27,6 +29,9 @@ public:
     static QString Indisponivel();
     // TAVO_TESTE_PG_OBRIGATORIO=1: an unusable server fails the run.
     static bool Obrigatorio();
+    // The server of TAVO_TESTE_PG, on its maintenance database, and the password.
+    static TServerSettings Configuracao();
+    static QString Senha();
 
     // Registers the drive's aliases on `session` and, on the server, points it
     // at the drive's database. Call before Open; any process may call it.
@@ -52,6 +57,13 @@ private:
                 QFAIL(qPrintable(tavoMotivo_));                                                                        \
             QSKIP(qPrintable(tavoMotivo_));                                                                            \
         }                                                                                                              \
+    } while (false)
+
+// A test that only makes sense on the server.
+#define TAVO_SO_SERVIDOR()                                                                                             \
+    do {                                                                                                               \
+        if (!TBancoTeste::Servidor())                                                                                  \
+            QSKIP("só no servidor PostgreSQL");                                                                        \
     } while (false)
 
 // A test that only makes sense on the embedded files.

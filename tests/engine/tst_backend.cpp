@@ -1,0 +1,280 @@
+// The local dialect and the tables give the same answers on every backend:
+// the places where SQLite and a server differ by default (dates, case, byte
+// order of texts, nulls in order, typing of bound values, "*").
+
+#include "DataSource.h"
+#include "EngineDrive.h"
+
+namespace {
+
+const QString Numero = QStringLiteral("Numero do Lancamento");
+const QString Item = QStringLiteral("Codigo do Item");
+const QString Quantidade = QStringLiteral("Quantidade");
+
+QString Quoted(QString value)
+{
+    value.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+QList<QVariantList> Rows(TSession &session, const QString &sql, const TParamValues &params = {})
+{
+    return session.Select(sql, QStringLiteral("N_ESTOQUE"), params).Rows;
+}
+
+QStringList FirstColumn(const QList<QVariantList> &rows)
+{
+    QStringList values;
+    for (const QVariantList &row : rows)
+        values << (row.value(0).isNull() ? QStringLiteral("<null>") : row.value(0).toString());
+    return values;
+}
+
+QStringList Column(TTable &table, const QString &field)
+{
+    QStringList values;
+    for (table.First(); !table.Eof(); table.Next())
+        values << (table.FieldByName(field)->IsNull() ? QStringLiteral("<null>") : table.FieldByName(field)->AsString());
+    return values;
+}
+
+void AddCount(TSession &session, const QString &number, const QString &company, const QString &date)
+{
+    session.Execute(QStringLiteral(R"(insert into ":N_ESTOQUE:Tab_invc"(Tab_invc."Numero do Lancamento", )"
+                                   R"(Tab_invc."Codigo da Empresa", Tab_invc."Data_Inclusao", Tab_invc."Situacao") )"
+                                   R"(Values(%1, %2, %3, 'ABERTO'))")
+                        .arg(Quoted(number), Quoted(company), Quoted(date)),
+                    QStringLiteral("N_ESTOQUE"));
+}
+
+void AddLine(TSession &session, const QString &number, const QString &date, const QString &item, double quantity)
+{
+    session.Execute(QStringLiteral(R"(insert into ":N_ESTOQUE:Tab_invi"(Tab_invi."Numero do Lancamento", )"
+                                   R"(Tab_invi."Codigo da Empresa", Tab_invi."Data_Inclusao", Tab_invi."Codigo do Item", )"
+                                   R"(Tab_invi."Descricao do Item", Tab_invi."Unidade", Tab_invi."Quantidade") )"
+                                   R"(Values(%1, '0001', %2, %3, 'ITEM', 'UN', %4))")
+                        .arg(Quoted(number), Quoted(date), Quoted(item))
+                        .arg(quantity),
+                    QStringLiteral("N_ESTOQUE"));
+}
+
+QString Search(const QString &company, const QString &from, const QString &to)
+{
+    return QStringLiteral(R"(select Tab_invc."Numero do Lancamento" from ":N_ESTOQUE:Tab_invc" Tab_invc )"
+                          R"(where (Tab_invc."Codigo da Empresa" like %1) and (Tab_invc."Data_Inclusao" between %2 and %3) )"
+                          R"(Order By Tab_invc."Data_Inclusao", Tab_invc."Codigo da Empresa")")
+        .arg(Quoted(company), Quoted(from), Quoted(to));
+}
+
+} // namespace
+
+class TstBackend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void localStatementsRun();
+    void boundValuesTakeTheColumnsType_data();
+    void boundValuesTakeTheColumnsType();
+    void nullsComeFirst();
+    void textsOrderByTheirBytes();
+    void starShowsStoredFieldsOnly();
+    void filteredDetailFollowsMaster();
+};
+
+void TstBackend::initTestCase()
+{
+    TAVO_EXIGIR_BANCO();
+}
+
+// The statements the program builds: dates written day first compare in
+// calendar order, LIKE tells case apart, the counts of changed rows come back.
+void TstBackend::localStatementsRun()
+{
+    TEngineDrive drive;
+    TSession &s = *drive.Session;
+    AddCount(s, QStringLiteral("000010"), QStringLiteral("0001"), QStringLiteral("01.05.2014"));
+    AddCount(s, QStringLiteral("000011"), QStringLiteral("0002"), QStringLiteral("15.05.2014"));
+    AddCount(s, QStringLiteral("000012"), QStringLiteral("0001"), QStringLiteral("31.05.2014"));
+    AddCount(s, QStringLiteral("000009"), QStringLiteral("0001"), QStringLiteral("01.06.2014"));
+    // Between the two ends as dd.mm.yyyy text, but in June.
+    AddCount(s, QStringLiteral("000013"), QStringLiteral("0001"), QStringLiteral("15.06.2014"));
+    AddCount(s, QStringLiteral("000008"), QStringLiteral("O'B1"), QStringLiteral("10.05.2014"));
+    AddLine(s, QStringLiteral("000010"), QStringLiteral("01.05.2014"), QStringLiteral("A1"), 2);
+    AddLine(s, QStringLiteral("000010"), QStringLiteral("01.05.2014"), QStringLiteral("B2"), 1);
+    AddLine(s, QStringLiteral("000010"), QStringLiteral("01.05.2014"), QStringLiteral("A1"), 3.5);
+    AddLine(s, QStringLiteral("000014"), QStringLiteral("02.05.2014"), QStringLiteral("A1"), 7);
+
+    QCOMPARE(FirstColumn(Rows(s, QStringLiteral(R"(SELECT MAX(Tab_InvC."Numero do Lancamento") FROM Tab_InvC)"))),
+             QStringList{QStringLiteral("000013")});
+    const QString may1 = QStringLiteral("01.05.2014");
+    const QString may31 = QStringLiteral("31.05.2014");
+    QCOMPARE(FirstColumn(Rows(s, Search(QStringLiteral("0001"), may1, may31))),
+             (QStringList{QStringLiteral("000010"), QStringLiteral("000012")}));
+    QCOMPARE(FirstColumn(Rows(s, Search(QStringLiteral("%"), may1, may31))),
+             (QStringList{QStringLiteral("000010"), QStringLiteral("000008"), QStringLiteral("000011"), QStringLiteral("000012")}));
+    QCOMPARE(FirstColumn(Rows(s, Search(QStringLiteral("O'B%"), may1, may31))), QStringList{QStringLiteral("000008")});
+    QCOMPARE(FirstColumn(Rows(s, Search(QStringLiteral("o'b%"), may1, may31))), QStringList());
+
+    const QList<QVariantList> report = Rows(
+        s,
+        QStringLiteral(R"(select Tab_invi."Codigo do Item" as Codigo_item, sum(Tab_invi."Quantidade") as Quantidade )"
+                       R"(from ":N_ESTOQUE:Tab_invi" Tab_invi where (Tab_invi."Codigo da Empresa" =:Pi_CodEmpresa) and )"
+                       R"((Tab_invi."Data_Inclusao" =:Pi_DtInclusao) group by Tab_invi."Codigo do Item" )"
+                       R"(order by Tab_invi."Codigo do Item")"),
+        {{QStringLiteral("pi_codempresa"), QStringLiteral("0001")}, {QStringLiteral("pi_dtinclusao"), QDate(2014, 5, 1)}});
+    QCOMPARE(report, (QList<QVariantList>{{QStringLiteral("A1"), 5.5}, {QStringLiteral("B2"), 1.0}}));
+
+    QCOMPARE(s.Execute(QStringLiteral(R"(update ":N_ESTOQUE:Tab_invc" Tab_invc set "Situacao" = 'CONFIRMADO' )"
+                                      R"(where (Tab_invc."Data_Inclusao" = '15.06.2014'))"),
+                       QStringLiteral("N_ESTOQUE")),
+             1);
+    QCOMPARE(FirstColumn(Rows(s, QStringLiteral(R"(select Tab_invc."Numero do Lancamento", Tab_invc."Data_Inclusao" )"
+                                                R"(from Tab_invc where Tab_invc."Situacao" = 'CONFIRMADO')"))),
+             QStringList{QStringLiteral("000013")});
+    QCOMPARE(Rows(s, QStringLiteral(R"(select Tab_invc."Data_Inclusao" from Tab_invc where Tab_invc."Situacao" = 'CONFIRMADO')"))
+                 .value(0)
+                 .value(0),
+             QVariant(QDate(2014, 6, 15)));
+    QCOMPARE(s.Execute(QStringLiteral(R"(delete from ":N_ESTOQUE:Tab_invi" Tab_invi where (Tab_invi."Numero do Lancamento" = )"
+                                      R"('000010') and (Tab_invi."Codigo da Empresa" = '0001') and )"
+                                      R"((Tab_invi."Data_Inclusao" = '01.05.2014'))"),
+                       QStringLiteral("N_ESTOQUE")),
+             3);
+    QCOMPARE(FirstColumn(Rows(s, QStringLiteral(R"(select count(*) from ":N_ESTOQUE:Tab_invi")"))), QStringList{QStringLiteral("1")});
+}
+
+// A literal meets a column as SQLite's column affinity has it: a number
+// against a text column compares as text, a text against a number column as
+// a number.
+void TstBackend::boundValuesTakeTheColumnsType_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("text column, number") << QStringLiteral(R"(S."Ano Referencia" = 2014)") << 1;
+    QTest::newRow("padded text column, number") << QStringLiteral(R"(S."Mes Referencia" = 3)") << 0;
+    QTest::newRow("text column, padded text") << QStringLiteral(R"(S."Mes Referencia" = '03')") << 1;
+    QTest::newRow("number column, text") << QStringLiteral(R"(S."Saldo Atual" = '2.5')") << 1;
+    QTest::newRow("number column, whole number") << QStringLiteral(R"(S."Saldo Atual" > 2)") << 1;
+    QTest::newRow("number column, fraction") << QStringLiteral(R"(S."Saldo Atual" < 2.25)") << 0;
+}
+
+void TstBackend::boundValuesTakeTheColumnsType()
+{
+    QFETCH(QString, condition);
+    QFETCH(int, rows);
+    TEngineDrive drive;
+    drive.Session->Execute(QStringLiteral(R"(insert into SDESTQ("Codigo da Empresa", "Codigo do Item", "Ano Referencia", )"
+                                          R"("Mes Referencia", "Saldo Atual") values ('001', 'A1', '2014', '03', 2.5))"),
+                           QStringLiteral("N_ESTOQUE"));
+    const auto found = Rows(*drive.Session, QStringLiteral(R"(select count(*) from ":N_ESTOQUE:SDESTQ" S where )") + condition);
+    QCOMPARE(found.value(0).value(0).toInt(), rows);
+}
+
+// Empty values sort before any other, in tables and in ORDER BY, and last in
+// descending order.
+void TstBackend::nullsComeFirst()
+{
+    TEngineDrive drive;
+    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
+    lines->SetIndexName(QStringLiteral("Item"));
+    lines->Open();
+    TEngineDrive::Add(*lines, {{Numero, QStringLiteral("000001")}, {Item, QStringLiteral("B")}});
+    TEngineDrive::Add(*lines, {{Numero, QStringLiteral("000001")}});
+    TEngineDrive::Add(*lines, {{Numero, QStringLiteral("000001")}, {Item, QStringLiteral("A")}});
+    const QStringList ascending{QStringLiteral("<null>"), QStringLiteral("A"), QStringLiteral("B")};
+    QCOMPARE(Column(*lines, Item), ascending);
+    auto fresh = drive.Table(QStringLiteral("TAB_INVI"));
+    fresh->SetIndexName(QStringLiteral("Item"));
+    fresh->Open();
+    QCOMPARE(Column(*fresh, Item), ascending);
+
+    const QString sql = QStringLiteral(R"(select T."Codigo do Item" from Tab_invi T order by T."Codigo do Item")");
+    QCOMPARE(FirstColumn(Rows(*drive.Session, sql)), ascending);
+    QCOMPARE(FirstColumn(Rows(*drive.Session, sql + QStringLiteral(" asc"))), ascending);
+    QCOMPARE(FirstColumn(Rows(*drive.Session, sql + QStringLiteral(" desc"))),
+             (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("<null>")}));
+}
+
+// Texts compare and sort by their bytes, whatever the locale: capitals before
+// small letters, accented letters after both, and case matters in "=".
+void TstBackend::textsOrderByTheirBytes()
+{
+    TEngineDrive drive;
+    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
+    lines->SetIndexName(QStringLiteral("Item"));
+    lines->Open();
+    for (const QString &item : {QStringLiteral("b"), QStringLiteral("Á"), QStringLiteral("B"), QStringLiteral("a")})
+        TEngineDrive::Add(*lines, {{Numero, QStringLiteral("000001")}, {Item, item}});
+    const QStringList expected{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Á")};
+    auto fresh = drive.Table(QStringLiteral("TAB_INVI"));
+    fresh->SetIndexName(QStringLiteral("Item"));
+    fresh->Open();
+    QCOMPARE(Column(*fresh, Item), expected);
+    QCOMPARE(FirstColumn(Rows(*drive.Session, QStringLiteral(R"(select T."Codigo do Item" from Tab_invi T order by T."Codigo do Item")"))),
+             expected);
+    QCOMPARE(FirstColumn(Rows(*drive.Session, QStringLiteral(R"(select max(T."Codigo do Item") from Tab_invi T)"))),
+             QStringList{QStringLiteral("Á")});
+    QCOMPARE(FirstColumn(Rows(*drive.Session, QStringLiteral(R"(select count(*) from Tab_invi T where T."Codigo do Item" = 'A')"))),
+             QStringList{QStringLiteral("0")});
+    QVERIFY(!fresh->Locate(Item, QStringList{QStringLiteral("A")}));
+}
+
+// "*" is the stored fields, in their order, and nothing the backend keeps for
+// itself.
+void TstBackend::starShowsStoredFieldsOnly()
+{
+    TEngineDrive drive;
+    drive.Headers({QStringLiteral("000001")});
+    QStringList fields;
+    for (const TFieldDef &field : Tabelas::Tab_Invc().Fields)
+        fields << field.Name;
+    for (const QString &sql : {QStringLiteral(R"(Select T.* From ":N_ESTOQUE:Tab_invc" T Where (T."Codigo da Empresa"='001'))"),
+                               QStringLiteral("select * from Tab_invc"), QStringLiteral(R"(select * from ":N_ESTOQUE:TAB_INVC.DB")")}) {
+        const TResultSet result = drive.Session->Select(sql, QStringLiteral("N_ESTOQUE"));
+        QStringList names;
+        for (const TResultColumn &column : result.Columns)
+            names << column.Name;
+        QCOMPARE(names, fields);
+        QCOMPARE(result.Rows.size(), 1);
+        QCOMPARE(result.Rows.first().at(fields.indexOf(Numero)).toString(), QStringLiteral("000001"));
+    }
+}
+
+// A detail table with a filter of its own: the master's values and the
+// filter's are bound side by side, and a posted row is placed by both.
+void TstBackend::filteredDetailFollowsMaster()
+{
+    TEngineDrive drive;
+    auto header = drive.Headers({QStringLiteral("000001"), QStringLiteral("000002")});
+    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
+    lines->Open();
+    TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 1, QStringLiteral("A1"), 2);
+    TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 2, QStringLiteral("A2"), 1);
+    TEngineDrive::AddLine(*lines, QStringLiteral("000002"), 1, QStringLiteral("B1"), 2);
+    TEngineDrive::AddLine(*lines, QStringLiteral("000002"), 2, QStringLiteral("B2"), 2);
+    lines->Close();
+
+    TDataSource source;
+    source.SetDataSet(header.get());
+    lines->SetMasterSource(&source, Numero);
+    lines->SetFilter(QStringLiteral("[Quantidade] = '2'"));
+    lines->SetFiltered(true);
+    lines->Open();
+    header->First();
+    QCOMPARE(Column(*lines, Item), QStringList{QStringLiteral("A1")});
+    header->Next();
+    QCOMPARE(Column(*lines, Item), (QStringList{QStringLiteral("B1"), QStringLiteral("B2")}));
+
+    TEngineDrive::Add(*lines, {{Item, QStringLiteral("B3")}, {Quantidade, 2}});
+    QCOMPARE(lines->RecordCount(), 3);
+    QCOMPARE(lines->FieldByName(Item)->AsString(), QStringLiteral("B3"));
+    TEngineDrive::Add(*lines, {{Item, QStringLiteral("B4")}, {Quantidade, 1}});
+    QCOMPARE(Column(*lines, Item), (QStringList{QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")}));
+    QVERIFY(lines->Locate(Item, QStringList{QStringLiteral("B2")}));
+    QVERIFY(!lines->Locate(Item, QStringList{QStringLiteral("A1")}));
+}
+
+QTEST_GUILESS_MAIN(TstBackend)
+#include "tst_backend.moc"
