@@ -33,6 +33,7 @@ private slots:
     void refusedLoginIsNamed();
     void lostConnectionIsMadeAgainWhenNothingHangsOnIt();
     void spoiledTransactionIsNotCommitted();
+    void rowChangedInAnotherTransactionIsLocked();
 };
 
 void TstServidor::initTestCase()
@@ -164,6 +165,32 @@ void TstServidor::spoiledTransactionIsNotCommitted()
     elsewhere->Edit();
     QCOMPARE(elsewhere->FieldByName(Numero)->AsString(), QStringLiteral("000001"));
     elsewhere->Cancel();
+}
+
+// A row another station changed in a transaction still open is reported as
+// locked once the wait is over (as SQLite reports its busy file), and the
+// pending values stay for a retry.
+void TstServidor::rowChangedInAnotherTransactionIsLocked()
+{
+    TAVO_SO_SERVIDOR();
+    TEngineDrive drive;
+    auto header = drive.Headers({QStringLiteral("000001")});
+    auto other = drive.OpenSession();
+    auto elsewhere = drive.Table(QStringLiteral("TAB_INVC"), other.get());
+    elsewhere->Open();
+    TTransactionGuard guard(*other);
+    elsewhere->Edit();
+    elsewhere->FieldByName(Situacao)->SetAsString(QStringLiteral("CONFIRMADO"));
+    elsewhere->Post();
+
+    header->Edit();
+    header->FieldByName(Situacao)->SetAsString(QStringLiteral("FECHADO"));
+    const EDBEngineError error = EngineErrorOf([&] { header->Post(); });
+    QVERIFY2(error.HasCode(DBIERR_LOCKED), qPrintable(error.Message()));
+    QCOMPARE(header->State(), TDataSetState::dsEdit);
+    guard.Commit();
+    header->Post();
+    QCOMPARE(header->FieldByName(Situacao)->AsString(), QStringLiteral("FECHADO"));
 }
 
 QTEST_GUILESS_MAIN(TstServidor)
