@@ -8,8 +8,6 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
-#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -17,10 +15,8 @@ namespace {
 
 QAtomicInt connectionCounter;
 
-quint16 CodeOf(const QSqlError &error)
+quint16 CodeOf(const QString &text, int native)
 {
-    const QString text = error.databaseText();
-    const int native = error.nativeErrorCode().toInt();
     if (text.contains(QLatin1String("UNIQUE constraint")) || text.contains(QLatin1String("PRIMARY KEY")))
         return DBIERR_KEYVIOL;
     if (text.contains(QLatin1String("CHECK constraint")))
@@ -49,25 +45,32 @@ std::optional<TFieldType> TypeOfDeclared(const char *declared)
     return type;
 }
 
-QVariant FromStorage(const QVariant &value, std::optional<TFieldType> type)
+QVariant ColumnValue(sqlite3_stmt *stmt, int column, std::optional<TFieldType> type)
 {
-    if (!value.isValid() || value.isNull())
+    const int stored = sqlite3_column_type(stmt, column);
+    if (stored == SQLITE_NULL)
         return QVariant();
+    const auto text = [&] {
+        const void *chars = sqlite3_column_text16(stmt, column);
+        return QString(static_cast<const QChar *>(chars), sqlite3_column_bytes16(stmt, column) / 2);
+    };
     if (type == TFieldType::ftDate) {
-        const QDate d = QDate::fromString(value.toString().left(10), Qt::ISODate);
+        const QDate d = QDate::fromString(text().left(10), Qt::ISODate);
         return d.isValid() ? QVariant(d) : QVariant();
     }
     if (type == TFieldType::ftFloat || type == TFieldType::ftCurrency)
-        return value.toDouble();
+        return stored == SQLITE_TEXT ? QVariant(text().toDouble()) : QVariant(sqlite3_column_double(stmt, column));
     if (type == TFieldType::ftString || type == TFieldType::ftMemo)
-        return value.toString();
-    switch (value.metaType().id()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-        return value.toDouble();
+        return stored == SQLITE_INTEGER ? QVariant(QString::number(sqlite3_column_int64(stmt, column)))
+                                        : QVariant(text());
+    switch (stored) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, column);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column));
     default:
-        return value;
+        return text();
     }
 }
 
@@ -96,17 +99,19 @@ void TSqliteBackend::Open(const QList<TAlias> &aliases, const QString &netDir, c
         db.setDatabaseName(QStringLiteral(":memory:"));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open())
-            Fail(db.lastError(), QString());
+            Fail(db.lastError());
     }
-    ExecPlain(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     // A misspelled "column" must fail, not turn into a text literal.
     const QVariant handle = QSqlDatabase::database(m_connection, false).driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        if (sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData())) {
-            sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-            sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-        }
-    }
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.constData())
+                      : nullptr;
+    if (!db)
+        throw EDBEngineError(QStringLiteral("O driver SQLite não expõe a conexão"), DBIERR_GENERIC);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    m_statements.SetHandle(db);
+    ExecPlain(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     m_aliases = aliases;
     m_netDir = netDir;
     for (const TAlias &alias : aliases)
@@ -125,7 +130,7 @@ void TSqliteBackend::Attach(const TAlias &alias, bool create)
             throw EDBEngineError(QStringLiteral("Não foi possível criar o diretório %1").arg(alias.Path),
                                  DBIERR_GENERIC);
     }
-    Run({QStringLiteral("ATTACH DATABASE ? AS ") + TDialect::QuoteIdent(alias.Name), {file}});
+    Execute({QStringLiteral("ATTACH DATABASE ? AS ") + TDialect::QuoteIdent(alias.Name), {file}});
     m_attached.insert(alias.Name);
     const QString schema = TDialect::QuoteIdent(alias.Name);
     ExecPlain(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(schema));
@@ -137,7 +142,7 @@ void TSqliteBackend::Close()
     if (m_locks)
         m_locks->UnlockAll();
     m_locks.reset();
-    m_prepared.clear();
+    m_statements.SetHandle(nullptr);
     m_attached.clear();
     if (QSqlDatabase::contains(m_connection)) {
         {
@@ -148,13 +153,20 @@ void TSqliteBackend::Close()
     }
 }
 
-void TSqliteBackend::Fail(const QSqlError &error, const QString &sql) const
+void TSqliteBackend::Fail(const QSqlError &error) const
 {
     QString message = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     if (message.isEmpty())
         message = QStringLiteral("Erro do banco de dados");
-    Q_UNUSED(sql);
-    throw EDBEngineError(Explain(message), CodeOf(error));
+    throw EDBEngineError(Explain(message), CodeOf(error.databaseText(), error.nativeErrorCode().toInt()));
+}
+
+void TSqliteBackend::FailNative() const
+{
+    QString message = m_statements.ErrorMessage();
+    if (message.isEmpty())
+        message = QStringLiteral("Erro do banco de dados");
+    throw EDBEngineError(Explain(message), CodeOf(message, m_statements.ErrorCode()));
 }
 
 // SQLite's words for what the operator can act on, naming the table, the
@@ -184,140 +196,76 @@ QString TSqliteBackend::Explain(const QString &message) const
 
 void TSqliteBackend::ExecPlain(const QString &sql)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(sql))
-        Fail(q.lastError(), sql);
+    Execute({sql, {}});
 }
 
-QSqlQuery &TSqliteBackend::Prepared(const QString &sql)
-{
-    auto it = m_prepared.find(sql);
-    if (it != m_prepared.end())
-        return *it->second;
-    if (m_prepared.size() > 256)
-        m_prepared.clear();
-    auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
-    q->setForwardOnly(true);
-    if (!q->prepare(sql))
-        Fail(q->lastError(), sql);
-    return *m_prepared.emplace(sql, std::move(q)).first->second;
-}
-
-QSqlQuery &TSqliteBackend::Run(const TBoundStatement &statement)
+sqlite3_stmt *TSqliteBackend::Run(const TBoundStatement &statement)
 {
     if (!IsOpen())
         throw EDBEngineError(QStringLiteral("A sessão do banco de dados não está aberta"), DBIERR_GENERIC);
-    QSqlQuery &q = Prepared(statement.Sql);
-    for (int i = 0; i < statement.Binds.size(); ++i)
-        q.bindValue(i, statement.Binds.at(i));
-    if (!q.exec()) {
-        const QSqlError error = q.lastError();
-        q.finish();
-        Fail(error, statement.Sql);
-    }
-    return q;
+    sqlite3_stmt *stmt = m_statements.Bound(statement.Sql, statement.Binds);
+    if (!stmt)
+        FailNative();
+    return stmt;
 }
 
 TResultSet TSqliteBackend::Select(const TBoundStatement &statement)
 {
-    QSqlQuery &q = Run(statement);
+    sqlite3_stmt *stmt = Run(statement);
     TResultSet result;
-    const QSqlRecord record = q.record();
-    sqlite3_stmt *stmt = nullptr;
-    const QVariant handle = q.result()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
-        stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
-    const int columns = record.count();
+    const int columns = sqlite3_column_count(stmt);
     QList<std::optional<TFieldType>> types;
+    types.reserve(columns);
     for (int i = 0; i < columns; ++i) {
-        const std::optional<TFieldType> type = stmt ? TypeOfDeclared(sqlite3_column_decltype(stmt, i)) : std::nullopt;
+        const std::optional<TFieldType> type = TypeOfDeclared(sqlite3_column_decltype(stmt, i));
         types << type;
-        result.Columns << TResultColumn{record.fieldName(i), type};
+        result.Columns << TResultColumn{QString::fromUtf8(sqlite3_column_name(stmt, i)), type};
     }
-    while (q.next()) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row << FromStorage(q.value(i), types.at(i));
+            row << ColumnValue(stmt, i, types.at(i));
         result.Rows << row;
     }
-    q.finish();
+    if (rc != SQLITE_DONE)
+        FailNative();
+    sqlite3_reset(stmt);
     return result;
 }
 
-// Straight on SQLite's statement: a range of 50,000 lines is read in a few
-// milliseconds instead of building a variant row for each.
+// A range of 50,000 lines is read in a few milliseconds without building a
+// variant row for each.
 std::vector<qint64> TSqliteBackend::SelectIds(const TBoundStatement &statement)
 {
-    if (!IsOpen())
-        throw EDBEngineError(QStringLiteral("A sessão do banco de dados não está aberta"), DBIERR_GENERIC);
-    const QVariant handle = QSqlDatabase::database(m_connection, false).driver()->handle();
-    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3 *const *>(handle.constData())
-                      : nullptr;
-    if (!db)
-        return TBackend::SelectIds(statement);
-    const auto fail = [&](int) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-        const int code = sqlite3_extended_errcode(db);
-        QSqlError error(QString(), message, QSqlError::StatementError, QString::number(code));
-        Fail(error, statement.Sql);
-    };
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray sql = statement.Sql.toUtf8();
-    if (const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr); rc != SQLITE_OK)
-        fail(rc);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(stmt, sqlite3_finalize);
-    for (int i = 0; i < statement.Binds.size(); ++i) {
-        const QVariant &value = statement.Binds.at(i);
-        int rc = SQLITE_OK;
-        switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
-        case QMetaType::UnknownType:
-            rc = sqlite3_bind_null(stmt, i + 1);
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(stmt, i + 1, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_double(stmt, i + 1, value.toDouble());
-            break;
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK)
-            fail(rc);
-    }
+    sqlite3_stmt *stmt = Run(statement);
     std::vector<qint64> ids;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         ids.push_back(sqlite3_column_int64(stmt, 0));
     if (rc != SQLITE_DONE)
-        fail(rc);
+        FailNative();
+    sqlite3_reset(stmt);
     return ids;
 }
 
 qint64 TSqliteBackend::Execute(const TBoundStatement &statement)
 {
-    QSqlQuery &q = Run(statement);
-    const qint64 rows = q.numRowsAffected();
-    q.finish();
-    return rows;
+    sqlite3_stmt *stmt = Run(statement);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        FailNative();
+    sqlite3_reset(stmt);
+    return sqlite3_changes(m_statements.Handle());
 }
 
 qint64 TSqliteBackend::Insert(const TBoundStatement &statement)
 {
-    QSqlQuery &q = Run(statement);
-    const qint64 id = q.lastInsertId().toLongLong();
-    q.finish();
-    return id;
+    Execute(statement);
+    return sqlite3_last_insert_rowid(m_statements.Handle());
 }
 
 std::optional<TTableDef> TSqliteBackend::Describe(const QString &alias, const QString &table)

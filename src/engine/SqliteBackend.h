@@ -3,14 +3,15 @@
 #include "Backend.h"
 #include "FileRecordLocks.h"
 #include "SqliteDialect.h"
+#include "SqliteStatements.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <memory>
-#include <unordered_map>
+
+class QSqlError;
 
 // The embedded backend: one SQLite file "dados.sqlite" a data directory, all
 // attached under their alias names to one connection, written in WAL mode with
@@ -44,18 +45,18 @@ public:
     void Rollback() override;
 
 private:
-    QSqlQuery &Prepared(const QString &sql);
-    QSqlQuery &Run(const TBoundStatement &statement);
+    sqlite3_stmt *Run(const TBoundStatement &statement);
     void Attach(const TAlias &alias, bool create);
     void ExecPlain(const QString &sql);
-    [[noreturn]] void Fail(const QSqlError &error, const QString &sql) const;
+    [[noreturn]] void Fail(const QSqlError &error) const;
+    [[noreturn]] void FailNative() const;
     QString Explain(const QString &message) const;
 
     TSqliteDialect m_dialect;
     QString m_connection;
     QList<TAlias> m_aliases;
     QSet<QString> m_attached;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+    TSqliteStatements m_statements;
     std::unique_ptr<TFileRecordLocks> m_locks;
     QString m_netDir;
 };

@@ -256,6 +256,7 @@ void TTable::Close()
     m_rowsBuilt = false;
     m_currentId = -1;
     m_cache.clear();
+    m_selectColumns.clear();
     m_editId = -1;
     ClearFields();
     SetState(TDataSetState::dsInactive);
@@ -264,10 +265,13 @@ void TTable::Close()
 
 QString TTable::SelectColumns() const
 {
-    QStringList columns;
-    for (int i = 0; i < FieldCount(); ++i)
-        columns << TDialect::QuoteIdent(Fields(i)->FieldName());
-    return columns.join(QStringLiteral(", "));
+    if (m_selectColumns.isEmpty()) {
+        QStringList columns;
+        for (int i = 0; i < FieldCount(); ++i)
+            columns << TDialect::QuoteIdent(Fields(i)->FieldName());
+        m_selectColumns = columns.join(QStringLiteral(", "));
+    }
+    return m_selectColumns;
 }
 
 QString TTable::OrderClause() const
@@ -281,6 +285,12 @@ QString TTable::OrderClause() const
 }
 
 QString TTable::WhereClause(QVariantList &binds) const
+{
+    const QString conditions = Conditions(binds);
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions;
+}
+
+QString TTable::Conditions(QVariantList &binds) const
 {
     QStringList conditions;
     const TDialect &dialect = m_session->Backend().Dialect();
@@ -303,7 +313,7 @@ QString TTable::WhereClause(QVariantList &binds) const
         if (!m_masterHadRecord)
             conditions << QStringLiteral("1 = 0");
     }
-    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return conditions.join(QStringLiteral(" AND "));
 }
 
 qint64 TTable::FirstId() const
@@ -483,6 +493,32 @@ std::optional<QVariantList> TTable::ReadRow(qint64 id) const
         m_cache.clear();
     m_cache.insert(id, result.Rows.first());
     return result.Rows.first();
+}
+
+QVariantList TTable::ReadStored(qint64 id, bool &inRange) const
+{
+    QVariantList binds;
+    const QString where = Conditions(binds);
+    if (where.isEmpty()) {
+        inRange = true;
+        return FetchById(id);
+    }
+    const TDialect &dialect = m_session->Backend().Dialect();
+    const QString sql = QStringLiteral("SELECT %1, CASE WHEN %2 THEN 1 ELSE 0 END FROM %3 WHERE %4 = %5")
+                            .arg(SelectColumns(), where, m_tableRef, dialect.RecordIdColumn(),
+                                 dialect.Placeholder(int(binds.size())));
+    binds << id;
+    TResultSet result = m_session->Backend().Select({sql, binds});
+    if (result.Rows.isEmpty()) {
+        inRange = false;
+        return QVariantList(FieldCount());
+    }
+    QVariantList row = std::move(result.Rows.first());
+    inRange = row.takeLast().toInt() == 1;
+    if (m_cache.size() >= CacheLimit)
+        m_cache.clear();
+    m_cache.insert(id, row);
+    return row;
 }
 
 QVariantList TTable::FetchById(qint64 id) const
@@ -707,8 +743,8 @@ void TTable::Post()
     m_cache.remove(id);
     SetModified(false);
 
-    const bool inRange = InRange(id);
-    const QVariantList stored = FetchById(id);
+    bool inRange = false;
+    const QVariantList stored = ReadStored(id, inRange);
     SetState(TDataSetState::dsBrowse);
     if (!inRange) {
         if (inserted)

@@ -94,13 +94,16 @@ private:
     void MasterChanged();
     QString SelectColumns() const;
     QString OrderClause() const;
-    QString WhereClause(QVariantList &binds) const;
+    QString WhereClause(QVariantList &binds) const; // " WHERE ..." or empty
+    QString Conditions(QVariantList &binds) const;  // the range's conditions joined by AND
     qint64 FirstId() const;
     bool InRange(qint64 id) const;
     void ReleaseLock();
     void CheckWidths() const;
     int PositionOf(qint64 id) const;
     std::optional<QVariantList> ReadRow(qint64 id) const;
+    // The stored record `id` and whether it is in this table's range, in one statement.
+    QVariantList ReadStored(qint64 id, bool &inRange) const;
     QVariantList FetchById(qint64 id) const;
 
     TSession *m_session;
@@ -131,6 +134,7 @@ private:
     mutable bool m_rowsBuilt = false;
     qint64 m_currentId = -1; // the current record while m_ids is not read
     mutable QHash<qint64, QVariantList> m_cache;
+    mutable QString m_selectColumns; // built on first need; fields change only on open
     qint64 m_lockedId = -1;
     qint64 m_editId = -1;
 };

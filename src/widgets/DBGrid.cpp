@@ -51,6 +51,7 @@ TDBGrid::TDBGrid(QWidget *parent)
     m_view->setWordWrap(false);
     m_view->setTabKeyNavigation(false);
     m_view->setItemDelegate(m_delegate);
+    m_view->setShowGrid(false); // the delegate draws the lines
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->viewport()->installEventFilter(this);
 

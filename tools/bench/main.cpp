@@ -59,6 +59,9 @@ double PicoMb()
 }
 
 std::map<QString, double> g_resumo;
+// A read split in two: the key handler (line stored) and the repaint after it.
+std::vector<double> g_tecla;
+std::vector<double> g_pintura;
 
 void Figura(const QString &chave, double valor)
 {
@@ -88,8 +91,13 @@ void Ler(TfrmTavoInventario &janela, const QString &texto)
 {
     janela.cxedt_Cod_Barras->setText(texto);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QElapsedTimer t;
+    t.start();
     QApplication::sendEvent(janela.cxedt_Cod_Barras, &enter);
-    QCoreApplication::processEvents();
+    g_tecla.push_back(double(t.nsecsElapsed()) / 1e6);
+    t.restart();
+    QCoreApplication::processEvents(); // the window shows the line
+    g_pintura.push_back(double(t.nsecsElapsed()) / 1e6);
 }
 
 // The floor: item look-up, balance look-up and one committed insert, with
@@ -262,9 +270,13 @@ int main(int argc, char **argv)
         Figura(QStringLiteral("open_window_ms") + s, abertura);
         Figura(QStringLiteral("read_median_ms") + s, Mediana(leituras));
         Figura(QStringLiteral("read_p99_ms") + s, P99(leituras));
+        Figura(QStringLiteral("read_store_median_ms") + s, Mediana(g_tecla));
+        Figura(QStringLiteral("read_paint_median_ms") + s, Mediana(g_pintura));
         Figura(QStringLiteral("removal_median_ms") + s, Mediana(remocoes));
         janela->close();
         janela.reset();
+        g_tecla.clear();
+        g_pintura.clear();
     }
 
     const double piso = Piso(Unidade::CaminhoDiretorio(dir.path(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"), itens);

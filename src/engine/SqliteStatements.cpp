@@ -1,0 +1,91 @@
+#include "SqliteStatements.h"
+
+#include <QByteArray>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr size_t Limit = 256;
+
+int Bind(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_double(stmt, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+TSqliteStatements::~TSqliteStatements()
+{
+    Clear();
+}
+
+void TSqliteStatements::SetHandle(sqlite3 *db)
+{
+    Clear();
+    m_db = db;
+}
+
+void TSqliteStatements::Clear()
+{
+    for (auto &[sql, stmt] : m_statements)
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+}
+
+sqlite3_stmt *TSqliteStatements::Bound(const QString &sql, const QVariantList &binds)
+{
+    if (!m_db)
+        return nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    const auto found = m_statements.find(sql);
+    if (found != m_statements.end()) {
+        stmt = found->second;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    } else {
+        if (m_statements.size() >= Limit)
+            Clear();
+        if (sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        if (!stmt) // only blanks or a comment: nothing to run
+            return nullptr;
+        m_statements.emplace(sql, stmt);
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        if (Bind(stmt, i + 1, binds.at(i)) != SQLITE_OK)
+            return nullptr;
+    return stmt;
+}
+
+int TSqliteStatements::ErrorCode() const
+{
+    return m_db ? sqlite3_extended_errcode(m_db) : SQLITE_MISUSE;
+}
+
+QString TSqliteStatements::ErrorMessage() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("A sessão do banco de dados não está aberta");
+}
