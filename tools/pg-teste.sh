@@ -64,9 +64,10 @@ EOF
     -o "-c listen_addresses='' -c port=$porta -c unix_socket_directories='$dir' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
     start >&2 || { cat "$dir/servidor.log" >&2; exit 1; }
 
+  # On standard input, not on a command line that ps shows.
   local literal="'${senha//\'/\'\'}'"
-  como_dono "$bin/psql" -X -q -h "$dir" -p "$porta" -U "$dono" -d postgres -v ON_ERROR_STOP=1 \
-    -c "CREATE ROLE tavo LOGIN CREATEDB PASSWORD $literal" >&2
+  printf 'CREATE ROLE tavo LOGIN CREATEDB PASSWORD %s;\n' "$literal" |
+    como_dono "$bin/psql" -X -q -h "$dir" -p "$porta" -U "$dono" -d postgres -v ON_ERROR_STOP=1 >&2
 
   printf "export TAVO_TESTE_PG_DIR='%s'\n" "$dir"
   printf "export TAVO_TESTE_PG='host=%s port=%s user=tavo dbname=postgres'\n" "$dir" "$porta"

@@ -204,23 +204,28 @@ void TPostgresBackend::Open(const QList<TAlias> &aliases, const QString &, const
     m_connection.reset(PQconnectdbParams(keys, values, 0));
     if (!m_connection)
         throw EDBEngineError(QStringLiteral("Sem memória para conectar ao servidor %1").arg(Where()), DBIERR_GENERIC);
-    if (PQstatus(m_connection.get()) == CONNECTION_OK) {
-        PQsetNoticeProcessor(m_connection.get(), [](void *, const char *) {}, nullptr);
-        return;
+    if (PQstatus(m_connection.get()) != CONNECTION_OK) {
+        const QString reason = Hidden(QString::fromUtf8(PQerrorMessage(m_connection.get())));
+        m_connection.reset();
+        Refused(reason);
     }
-    const QString reason = Hidden(QString::fromUtf8(PQerrorMessage(m_connection.get())));
-    m_connection.reset();
-    const QString database16 = m_settings.Database;
+    PQsetNoticeProcessor(m_connection.get(), [](void *, const char *) {}, nullptr);
+}
+
+// The server, the database and the user named; libpq's own words only when
+// they say something the operator cannot read from the rest.
+void TPostgresBackend::Refused(const QString &reason) const
+{
     if (reason.contains(QLatin1String("authentication failed")) || reason.contains(QLatin1String("no password supplied")))
         throw EDBEngineError(QStringLiteral("O servidor PostgreSQL %1 recusou o usuário \"%2\" no banco de dados \"%3\": "
                                             "usuário ou senha não aceitos")
-                                 .arg(Where(), m_settings.User, database16),
+                                 .arg(Where(), m_settings.User, m_settings.Database),
                              DBIERR_GENERIC);
-    if (reason.contains(QLatin1String("does not exist")) && reason.contains(QLatin1String("database")))
-        throw EDBEngineError(QStringLiteral("O banco de dados \"%1\" não existe no servidor PostgreSQL %2").arg(database16, Where()),
+    if (reason.contains(QLatin1String("database")) && reason.contains(QLatin1String("does not exist")))
+        throw EDBEngineError(QStringLiteral("O banco de dados \"%1\" não existe no servidor PostgreSQL %2").arg(m_settings.Database, Where()),
                              DBIERR_NOTFOUND);
     throw EDBEngineError(QStringLiteral("Não foi possível conectar ao servidor PostgreSQL %1 (banco de dados \"%2\"): %3")
-                             .arg(Where(), database16, reason.section(QLatin1Char('\n'), 0, 0)),
+                             .arg(Where(), m_settings.Database, reason.section(QLatin1Char('\n'), 0, 0)),
                          DBIERR_GENERIC);
 }
 

@@ -64,6 +64,7 @@ private:
     QByteArray Prepared(pg_conn *connection, const TBoundStatement &statement);
     void Check(const TResult &result);
     [[noreturn]] void Fail(const pg_result *result) const;
+    [[noreturn]] void Refused(const QString &reason) const;
     QString Explain(const QString &state, const pg_result *result) const;
     QString Where() const;
     QString Hidden(QString text) const;
