@@ -52,8 +52,10 @@ int TfrmTavoInventario::GetMax_Sequencia()
 
 void TfrmTavoInventario::Reorder_Sequencia()
 {
-    // One statement numbers the lines 1..n in the list's order.
-    DM->tb_Tab_invi->Renumber(QStringLiteral("Sequencia"));
+    // Called right after a line is removed: the lines before the current one
+    // kept their numbers, the ones from it on move down (the whole list is
+    // numbered again when the numbers were not consecutive).
+    DM->tb_Tab_invi->Renumber(QStringLiteral("Sequencia"), DM->tb_Tab_invi->CurrentRow());
 }
 
 bool TfrmTavoInventario::Localizar_Item(const QString &CodigoBarra, double Qtd)

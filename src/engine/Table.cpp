@@ -901,3 +901,59 @@ void TTable::Renumber(const QString &fieldName)
     if (m_idsRead && !m_ids.empty())
         emit RowsChanged(0, int(m_ids.size()) - 1, field->Index());
 }
+
+void TTable::Renumber(const QString &fieldName, int fromRow)
+{
+    CheckActive();
+    const TField *field = FieldByName(fieldName);
+    CheckBrowseMode();
+    EnsureIds();
+    const int count = int(m_ids.size());
+    if (fromRow < 0 || fromRow > count)
+        return Renumber(fieldName);
+    const auto number = [&](int row) {
+        const QVariant value = FetchById(m_ids[size_t(row)]).value(field->Index());
+        return value.isNull() ? -1.0 : value.toDouble();
+    };
+    if (fromRow > 0 && number(fromRow - 1) != fromRow)
+        return Renumber(fieldName);
+    if (fromRow == count)
+        return;
+    // The rows from `fromRow` on must hold first..first+m-1: the ends are
+    // checked one by one, the rows between by their count, sum and sum of
+    // squares (a repeated number with a gap after it, as two stations
+    // appending at once leave, changes those). Lines get increasing numbers
+    // as they are appended, so the order is not looked at.
+    const double first = number(fromRow);
+    const double shift = first - (fromRow + 1);
+    const double m = count - fromRow;
+    if (shift < 0 || number(count - 1) - count != shift || m * (first + m) * (first + m) > 1e15)
+        return Renumber(fieldName);
+    if (shift == 0)
+        return; // already 1..n
+    TBackend &backend = m_session->Backend();
+    const TDialect &dialect = backend.Dialect();
+    const QString column = TDialect::QuoteIdent(field->FieldName());
+    QVariantList binds;
+    QString where = WhereClause(binds);
+    where = AndWhere(where) + column + QStringLiteral(" >= ") + dialect.Placeholder(int(binds.size()));
+    binds << first;
+    const TResultSet sums =
+        backend.Select({QStringLiteral("SELECT COUNT(*), SUM(%1), SUM(%1 * %1) FROM %2").arg(column, m_tableRef) + where, binds});
+    const QVariantList totals = sums.Rows.value(0);
+    const double sum = m * first + m * (m - 1) / 2;
+    const double squares = m * first * first + first * m * (m - 1) + (m - 1) * m * (2 * m - 1) / 6;
+    if (totals.size() != 3 || totals.at(0).toDouble() != m || totals.at(1).toDouble() != sum
+        || totals.at(2).toDouble() != squares)
+        return Renumber(fieldName);
+
+    QVariantList shiftBinds{shift};
+    QString shiftWhere = WhereClause(shiftBinds);
+    shiftWhere = AndWhere(shiftWhere) + column + QStringLiteral(" >= ") + dialect.Placeholder(int(shiftBinds.size()));
+    shiftBinds << first;
+    backend.Execute({QStringLiteral("UPDATE %1 SET %2 = %2 - %3").arg(m_tableRef, column, dialect.Placeholder(0)) + shiftWhere,
+                     shiftBinds});
+    m_cache.clear();
+    ReloadCurrent();
+    emit RowsChanged(fromRow, count - 1, field->Index());
+}

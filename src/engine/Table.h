@@ -70,6 +70,11 @@ public:
 
     // Sets `field` to 1..n over the range in its order, in one statement.
     void Renumber(const QString &field);
+    // The same after a change at `fromRow` when the rows before it already
+    // hold 1..fromRow: the rows from there on are shifted down in one
+    // statement instead of numbering the whole range again. Falls back to
+    // the whole range when the numbers around do not look consecutive.
+    void Renumber(const QString &field, int fromRow);
     qint64 CurrentRecordId() const;
 
     std::function<void(TTable &)> BeforeDelete;

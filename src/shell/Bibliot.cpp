@@ -177,7 +177,12 @@ QString Formatar_Campo(const QString &Valor, int Tamanho, QChar Tipo)
 
 QString Ler_Ini(const QString &Secao, const QString &Chave, const QString &Padrao)
 {
-    QFile arquivo(Diretorio_Aplicacao() + QStringLiteral("TavoQuadrel.ini"));
+    return Ler_Ini_De(Diretorio_Aplicacao() + QStringLiteral("TavoQuadrel.ini"), Secao, Chave, Padrao);
+}
+
+QString Ler_Ini_De(const QString &Arquivo, const QString &Secao, const QString &Chave, const QString &Padrao)
+{
+    QFile arquivo(Arquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
         return Padrao;
     const QString conteudo = Decodificar_Ini(arquivo.readAll());

@@ -33,6 +33,8 @@ QString Formatar_Campo(const QString &Valor, int Tamanho, QChar Tipo);
 // read anew on each call, names matched regardless of case. A missing
 // file, section or key gives Padrao.
 QString Ler_Ini(const QString &Secao, const QString &Chave, const QString &Padrao);
+// The same from any settings file in that format.
+QString Ler_Ini_De(const QString &Arquivo, const QString &Secao, const QString &Chave, const QString &Padrao);
 
 // Key-press helper for windows. When Sender is a window, Enter clicks its
 // focused button (push button, check box, radio) or else moves the focus

@@ -101,6 +101,7 @@ void TDataSetModel::Reset()
 
 void TDataSetModel::ResolveFields()
 {
+    m_formatted.clear();
     m_fieldIndex.clear();
     m_fieldType.clear();
     for (const TGridColumn &column : std::as_const(m_columns)) {
@@ -221,8 +222,22 @@ QString TDataSetModel::DisplayText(int column, const QVariant &value) const
         return QString();
     const TFieldType type = ColumnType(column);
     const QString &format = m_columns.at(column).DisplayFormat;
-    if (IsNumeric(type) && !format.isEmpty())
-        return FormatFloat(format, value.toDouble());
+    if (IsNumeric(type) && !format.isEmpty()) {
+        // A repaint formats every visible number; the same quantities and
+        // costs come back over and over.
+        const double number = value.toDouble();
+        if (const QLocale locale; locale != m_formattedLocale) {
+            m_formatted.clear();
+            m_formattedLocale = locale;
+        }
+        const auto key = qMakePair(column, number);
+        const auto found = m_formatted.constFind(key);
+        if (found != m_formatted.cend())
+            return *found;
+        if (m_formatted.size() >= 4096)
+            m_formatted.clear();
+        return *m_formatted.insert(key, FormatFloat(format, number));
+    }
     return TField::FormatValue(type, value);
 }
 

@@ -5,7 +5,9 @@
 #include "FieldDef.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
 #include <QVariant>
@@ -86,6 +88,8 @@ private:
     QList<TGridColumn> m_columns;
     QList<int> m_fieldIndex; // per column; -1 when the data set lacks the field
     QList<TFieldType> m_fieldType;
+    mutable QHash<QPair<int, double>, QString> m_formatted; // (column, value) -> display text
+    mutable QLocale m_formattedLocale;                        // ...in this locale
     int m_rows = 0;
     bool m_active = false; // as of the last reset
     std::optional<Pending> m_pending;
