@@ -294,9 +294,13 @@ QString TTable::Conditions(QVariantList &binds) const
 {
     QStringList conditions;
     const TDialect &dialect = m_session->Backend().Dialect();
-    // The filter comes first: its placeholders were numbered from the first bind.
+    // The filter comes first: its placeholders were numbered from the first
+    // bind, and are numbered again after binds the statement put before it.
     if (!m_filterSql.isEmpty()) {
-        conditions << QLatin1Char('(') + m_filterSql + QLatin1Char(')');
+        const QString filter = binds.isEmpty() || m_filterBinds.isEmpty()
+                                   ? m_filterSql
+                                   : TTableFilter::Parse(m_filter, m_stored, dialect, int(binds.size())).Sql;
+        conditions << QLatin1Char('(') + filter + QLatin1Char(')');
         binds << m_filterBinds;
     }
     if (m_master) {

@@ -13,7 +13,7 @@ namespace {
 
 } // namespace
 
-TTableFilter TTableFilter::Parse(const QString &text, const QList<TFieldDef> &fields, const TDialect &dialect)
+TTableFilter TTableFilter::Parse(const QString &text, const QList<TFieldDef> &fields, const TDialect &dialect, int firstBind)
 {
     TTableFilter filter;
     int i = 0;
@@ -103,7 +103,7 @@ TTableFilter TTableFilter::Parse(const QString &text, const QList<TFieldDef> &fi
         QVariant bound = TField::ParseText(field->DataType, value);
         if (field->DataType == TFieldType::ftDate)
             bound = dialect.DateToStorage(bound.toDate());
-        filter.Sql += QStringLiteral("(%1 %2 %3)").arg(column, op, dialect.Placeholder(int(filter.Binds.size())));
+        filter.Sql += QStringLiteral("(%1 %2 %3)").arg(column, op, dialect.Placeholder(firstBind + int(filter.Binds.size())));
         filter.Binds << bound;
     }
     if (expectCondition && !filter.Sql.isEmpty())

@@ -15,6 +15,7 @@ struct TTableFilter
     QString Sql;
     QVariantList Binds;
 
-    // Throws EDBEngineError naming what it cannot read.
-    static TTableFilter Parse(const QString &text, const QList<TFieldDef> &fields, const TDialect &dialect);
+    // Throws EDBEngineError naming what it cannot read. The placeholders
+    // count from `firstBind`: the binds of the statement that come before.
+    static TTableFilter Parse(const QString &text, const QList<TFieldDef> &fields, const TDialect &dialect, int firstBind = 0);
 };
