@@ -2,6 +2,7 @@
 
 #include "Aplicacao.h"
 #include "Bibliot.h"
+#include "ConfiguracaoBanco.h"
 #include "DM.h"
 #include "InstanciaUnica.h"
 #include "Mensagens.h"
@@ -62,15 +63,20 @@ void Guardar_Argumentos(const QString &empresa, const QString &controle)
 }
 
 // Network control directory at the drive's root, the eight aliases, the
-// status text, then the open session with the tables' password.
+// status text, then the open session with the tables' password. On a
+// server the password is the login's, so it is known before opening.
 void Preparar_Sessao(TSession &sessao, const TUnidadeResolvida &unidade, const TAmbienteInicio &ambiente)
 {
     Unidade::RegistrarAliases(sessao, unidade.Raiz);
     gDiretorio = QStringLiteral("Diretorio: ") + unidade.Letra + QStringLiteral(":\\");
+    const TConfiguracaoBanco banco = TConfiguracaoBanco::Ler(Diretorio_Aplicacao() + QStringLiteral("TavoQuadrel.ini"));
+    banco.Aplicar(sessao);
+    if (banco.Servidor)
+        sessao.AddPassword(banco.Senha);
     if (ambiente.PrepararSessao)
         ambiente.PrepararSessao(sessao);
     sessao.Open();
-    sessao.AddPassword(Ler_Ini(QStringLiteral("BANCO"), QStringLiteral("SENHA"), QStringLiteral("k72mropsz")));
+    sessao.AddPassword(banco.Senha);
 }
 
 // Out of the task bar, in the size it had (a maximised window stays so).

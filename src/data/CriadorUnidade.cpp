@@ -1,5 +1,6 @@
 #include "CriadorUnidade.h"
 
+#include "ConfiguracaoBanco.h"
 #include "EngineError.h"
 #include "Session.h"
 #include "Tabelas.h"
@@ -273,6 +274,15 @@ QDate PrimeiroDoMes(const QDate &data)
     return QDate(data.year(), data.month(), 1);
 }
 
+// The drive's aliases on `session`, pointed where `banco` keeps the tables.
+void AbrirSessao(TSession &session, const QString &raiz, const TConfiguracaoBanco &banco)
+{
+    Unidade::RegistrarAliases(session, raiz);
+    banco.Aplicar(session);
+    session.AddPassword(banco.Senha);
+    session.Open();
+}
+
 void ExigirTabelasVazias(TSession &session)
 {
     for (const auto &[alias, def] : Tabelas::Todas()) {
@@ -542,21 +552,43 @@ QString DadosExistentes(const QString &raiz)
 
 void Criar(const QString &raiz)
 {
-    const QString existente = DadosExistentes(raiz);
-    if (!existente.isEmpty())
-        throw EDBEngineError(QStringLiteral("Já existem dados em %1: nada foi alterado.").arg(QDir::toNativeSeparators(existente)),
-                             DBIERR_GENERIC);
+    Criar(raiz, TConfiguracaoBanco{});
+}
+
+void Criar(const QString &raiz, const TConfiguracaoBanco &banco)
+{
+    TSession session;
+    if (banco.Servidor) {
+        AbrirSessao(session, raiz, banco);
+        for (const auto &[alias, def] : Tabelas::Todas())
+            if (session.TableDef(alias, def.Name))
+                throw EDBEngineError(QStringLiteral("Já existem tabelas em %1 (%2.%3): nada foi alterado.")
+                                         .arg(banco.Descricao(), alias, def.Name),
+                                     DBIERR_GENERIC);
+    } else {
+        const QString existente = DadosExistentes(raiz);
+        if (!existente.isEmpty())
+            throw EDBEngineError(
+                QStringLiteral("Já existem dados em %1: nada foi alterado.").arg(QDir::toNativeSeparators(existente)),
+                DBIERR_GENERIC);
+    }
     for (const Tabelas::TDiretorio &d : Tabelas::Diretorios()) {
         const QString caminho = Unidade::CaminhoDiretorio(raiz, d.Diretorio);
         if (!QDir().mkpath(caminho))
             throw EDBEngineError(QStringLiteral("Não foi possível criar o diretório %1").arg(QDir::toNativeSeparators(caminho)),
                                  DBIERR_GENERIC);
     }
-    TSession session;
-    Unidade::RegistrarAliases(session, raiz);
-    session.Open();
+    if (!session.Active())
+        AbrirSessao(session, raiz, banco);
+    // On a server the tables appear together or not at all (SQLite attaches
+    // each directory's file as it creates it, which a transaction forbids).
+    std::optional<TTransactionGuard> transacao;
+    if (banco.Servidor)
+        transacao.emplace(session);
     for (const auto &[alias, def] : Tabelas::Todas())
         session.CreateTable(alias, def);
+    if (transacao)
+        transacao->Commit();
     session.Close();
 }
 
@@ -571,9 +603,13 @@ TResumoDemo PreencherDemo(TSession &session, const TOpcoesDemo &opcoes)
 
 TResumoDemo PreencherDemo(const QString &raiz, const TOpcoesDemo &opcoes)
 {
+    return PreencherDemo(raiz, TConfiguracaoBanco{}, opcoes);
+}
+
+TResumoDemo PreencherDemo(const QString &raiz, const TConfiguracaoBanco &banco, const TOpcoesDemo &opcoes)
+{
     TSession session;
-    Unidade::RegistrarAliases(session, raiz);
-    session.Open();
+    AbrirSessao(session, raiz, banco);
     return PreencherDemo(session, opcoes);
 }
 

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class TSession;
+struct TConfiguracaoBanco;
 
 // Sizes and seed of a demonstration drive. The same seed and sizes give the
 // same rows, so tests and benchmarks can rely on them.
@@ -46,10 +47,16 @@ QString DadosExistentes(const QString &raiz);
 // Creates <raiz>/Sistemas/<dir> for the eight directories and every table of
 // the family in its directory. Throws EDBEngineError when data exists there.
 void Criar(const QString &raiz);
+// The same with the tables where `banco` keeps them: on a server, a schema
+// per alias in its database (the drive's directories are still made, as the
+// program looks for the drive). Throws EDBEngineError when any of the
+// family's tables exists there already.
+void Criar(const QString &raiz, const TConfiguracaoBanco &banco);
 
 // Fills the empty tables of a created drive in one transaction. Throws
 // EDBEngineError when the item master already holds rows.
 TResumoDemo PreencherDemo(const QString &raiz, const TOpcoesDemo &opcoes = {});
+TResumoDemo PreencherDemo(const QString &raiz, const TConfiguracaoBanco &banco, const TOpcoesDemo &opcoes = {});
 TResumoDemo PreencherDemo(TSession &session, const TOpcoesDemo &opcoes = {});
 
 // Inserts one row with the named fields through the session's backend

@@ -1,6 +1,7 @@
 // tavo-dados: creates the directories and tables of a data drive, empty or
 // filled with a demonstration company set. Never writes over existing data.
 
+#include "ConfiguracaoBanco.h"
 #include "CriadorUnidade.h"
 #include "EngineError.h"
 #include "Relatorio.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -16,8 +18,8 @@ constexpr int SaidaErro = 1;
 constexpr int SaidaUso = 2;
 
 const char *const TextoUso =
-    "Uso: tavo-dados criar PASTA\n"
-    "     tavo-dados demo PASTA [--itens N] [--semente N]\n"
+    "Uso: tavo-dados criar PASTA [--config ARQUIVO.ini]\n"
+    "     tavo-dados demo PASTA [--itens N] [--semente N] [--config ARQUIVO.ini]\n"
     "     tavo-dados relatorio PASTA EMPRESA DATA SAIDA\n"
     "\n"
     "  criar  cria em PASTA os diretórios e as tabelas vazias de uma nova unidade de dados\n"
@@ -25,6 +27,10 @@ const char *const TextoUso =
     "         saldos deste mês e do anterior e algumas contagens\n"
     "  relatorio  grava em SAIDA (.prn, .txt ou .pdf) o relatório da contagem da EMPRESA\n"
     "         na DATA (dd/mm/aaaa); \"tavo-dados relatorio --help\" explica\n"
+    "\n"
+    "  --config  lê a seção [BANCO] do arquivo (como TavoQuadrel.ini): com DRIVER=POSTGRESQL,\n"
+    "         as tabelas são criadas no servidor (SERVIDOR, PORTA, BANCO, USUARIO, SENHA),\n"
+    "         um esquema por alias; sem ele, nos arquivos da PASTA\n"
     "\n"
     "Nenhum dos comandos sobrescreve dados existentes.\n";
 
@@ -66,8 +72,17 @@ int main(int argc, char *argv[])
         return Uso(QStringLiteral("falta a PASTA"));
 
     TOpcoesDemo opcoes;
+    QString config;
     for (int i = 2; i < args.size(); i += 2) {
         const QString opcao = args.at(i);
+        if (opcao == QLatin1String("--config")) {
+            if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
+                return Uso(QStringLiteral("falta o ARQUIVO de --config"));
+            config = args.at(i + 1);
+            if (!QFileInfo(config).isFile())
+                return Uso(QStringLiteral("arquivo de --config não encontrado: %1").arg(config));
+            continue;
+        }
         qint64 valor = 0;
         if (comando != QLatin1String("demo") || (opcao != QLatin1String("--itens") && opcao != QLatin1String("--semente")))
             return Uso(QStringLiteral("opção desconhecida: %1").arg(opcao));
@@ -86,16 +101,19 @@ int main(int argc, char *argv[])
     try {
         QElapsedTimer relogio;
         relogio.start();
-        CriadorUnidade::Criar(pasta);
+        const TConfiguracaoBanco banco = config.isEmpty() ? TConfiguracaoBanco{} : TConfiguracaoBanco::Ler(config);
+        CriadorUnidade::Criar(pasta, banco);
+        const QString onde = banco.Servidor ? QStringLiteral(" (tabelas em %1)").arg(banco.Descricao()) : QString();
         if (comando == QLatin1String("criar")) {
-            saida << QStringLiteral("Unidade de dados criada em %1.").arg(nativa) << '\n';
+            saida << QStringLiteral("Unidade de dados criada em %1%2.").arg(nativa, onde) << '\n';
             return 0;
         }
-        const TResumoDemo r = CriadorUnidade::PreencherDemo(pasta, opcoes);
-        saida << QStringLiteral("Unidade de demonstração criada em %1 (semente %2, %3 s):")
+        const TResumoDemo r = CriadorUnidade::PreencherDemo(pasta, banco, opcoes);
+        saida << QStringLiteral("Unidade de demonstração criada em %1%4 (semente %2, %3 s):")
                      .arg(nativa)
                      .arg(opcoes.Semente)
                      .arg(double(relogio.elapsed()) / 1000.0, 0, 'f', 1)
+                     .arg(onde)
               << '\n'
               << QStringLiteral("  %1 empresas, %2 itens (%3 inativos), %4 controles do dia,")
                      .arg(r.Empresas)
