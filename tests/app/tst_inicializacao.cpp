@@ -192,6 +192,77 @@ private slots:
     void cleanup()
     {
         fUnidadesCriadas.clear();
+        QFile::remove(Ini());
+    }
+
+    QString Ini() const { return QDir(fDir.path()).filePath(QStringLiteral("TavoQuadrel.ini")); }
+
+    void Escrever_Ini(const QString &texto)
+    {
+        QFile arquivo(Ini());
+        QVERIFY(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(arquivo.write(texto.toUtf8()) > 0);
+    }
+
+    // A settings file that names no usable server stops start-up with one
+    // message naming what to fix, never the password.
+    void servidor_invalido_no_ini_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("driver desconhecido") << QStringLiteral("[BANCO]\r\nDRIVER=ORACLE\r\nSENHA=segredo-xyz\r\n")
+                                             << QStringLiteral("DRIVER");
+        QTest::newRow("servidor fora do ar")
+            << QStringLiteral("[BANCO]\r\nDRIVER=POSTGRESQL\r\nSERVIDOR=%1\r\nPORTA=1\r\nBANCO=loja_sem_servidor\r\n"
+                              "USUARIO=tavo\r\nSENHA=segredo-xyz\r\n")
+                   .arg(QDir(fDir.path()).filePath(QStringLiteral("sem-servidor")))
+            << QStringLiteral("loja_sem_servidor");
+    }
+
+    void servidor_invalido_no_ini()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QString, mensagem);
+        Criar_Unidade(QStringLiteral("X"));
+        Escrever_Ini(ini);
+        TRespondedorObservador respondedor;
+        TAmbienteInicio ambiente = Ambiente();
+        ambiente.PrepararSessao = nullptr; // the settings file alone says where the tables are
+
+        const int codigo = TInicializacao::Executar({"001", "000123", "X"}, ambiente);
+
+        QCOMPARE(respondedor.Pedidos().size(), size_t(1));
+        const QString texto = respondedor.Pedidos().front().Texto;
+        QCOMPARE(respondedor.Pedidos().front().Tipo, MsErro);
+        QVERIFY2(texto.contains(mensagem), qPrintable(texto));
+        QVERIFY2(!texto.contains(QStringLiteral("segredo-xyz")), qPrintable(texto));
+        QCOMPARE(fJanelasCriadas, 0);
+        Verificar_Encerramento(codigo);
+    }
+
+    // The program reaches the drive's tables on the server the settings name.
+    void servidor_do_ini()
+    {
+        TAVO_SO_SERVIDOR();
+        TUnidadeTeste &unidade = Criar_Unidade(QStringLiteral("X"));
+        QFile marca(QDir(unidade.Raiz()).filePath(QStringLiteral(".tavo-banco-teste")));
+        QVERIFY(marca.open(QIODevice::ReadOnly));
+        const TServerSettings servidor = TBancoTeste::Configuracao();
+        Escrever_Ini(QStringLiteral("[BANCO]\r\nDRIVER=POSTGRESQL\r\nSERVIDOR=%1\r\nPORTA=%2\r\nBANCO=%3\r\nUSUARIO=%4\r\nSENHA=%5\r\n")
+                         .arg(servidor.Host)
+                         .arg(servidor.Port)
+                         .arg(QString::fromUtf8(marca.readAll()).trimmed(), servidor.User, TBancoTeste::Senha()));
+        TRespondedorObservador respondedor;
+        TAmbienteInicio ambiente = Ambiente();
+        ambiente.PrepararSessao = nullptr;
+
+        const int codigo = TInicializacao::Executar({"001", "000123", "X"}, ambiente);
+
+        QVERIFY(respondedor.Pedidos().empty());
+        QVERIFY(fObservado.Rodou);
+        QVERIFY(fObservado.SessaoAberta);
+        QCOMPARE(fObservado.Parametro, QStringLiteral("001"));
+        Verificar_Encerramento(codigo);
     }
 
     void inicia_na_unidade_data()

@@ -1,3 +1,4 @@
+#include "BancoTeste.h"
 #include "CriadorUnidade.h"
 #include "Table.h"
 #include "Tabelas.h"
@@ -88,6 +89,7 @@ private slots:
     void demo_recusaTabelasComDados();
     void ferramenta_data();
     void ferramenta();
+    void ferramentaNoServidor();
 };
 
 void TestCriador::initTestCase()
@@ -477,6 +479,44 @@ void TestCriador::ferramenta()
     } else {
         QVERIFY(!QDir(raiz).exists());
     }
+}
+
+// tavo-dados with --config makes and fills the schemas on the server the
+// settings name, and refuses to write over them.
+void TestCriador::ferramentaNoServidor()
+{
+    TAVO_SO_SERVIDOR();
+    QTemporaryDir temporaria;
+    QVERIFY(temporaria.isValid());
+    const QString raiz = temporaria.filePath(QStringLiteral("X"));
+    QVERIFY(QDir().mkpath(raiz));
+    TBancoTeste banco(raiz);
+    const QString ini = temporaria.filePath(QStringLiteral("servidor.ini"));
+    TAVO_VERIFY(banco.EscreverConfiguracao(ini));
+    const auto rodar = [&](const QStringList &argumentos, int saida, const QString &mensagem) {
+        QProcess processo;
+        processo.start(QStringLiteral(TAVO_DADOS_EXE), argumentos);
+        QVERIFY(processo.waitForFinished(120000));
+        const QString texto = QString::fromUtf8(processo.readAllStandardOutput() + processo.readAllStandardError());
+        QVERIFY2(processo.exitCode() == saida, qPrintable(texto));
+        QVERIFY2(texto.contains(mensagem), qPrintable(texto));
+        QVERIFY2(!texto.contains(TBancoTeste::Senha()), qPrintable(texto));
+    };
+    rodar({QStringLiteral("demo"), raiz, QStringLiteral("--itens"), QStringLiteral("120"), QStringLiteral("--config"), ini}, 0,
+          QStringLiteral("tabelas em"));
+    if (QTest::currentTestFailed())
+        return;
+    rodar({QStringLiteral("criar"), raiz, QStringLiteral("--config"), ini}, 1, QStringLiteral("Já existem tabelas"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // No table file on the drive: the rows are on the server.
+    QVERIFY(!QFile::exists(Unidade::CaminhoDiretorio(raiz, QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite")));
+    TSession session;
+    TBancoTeste::Configurar(session, raiz);
+    TAVO_VERIFY(session.Open());
+    QCOMPARE(Linhas(session, QStringLiteral("N_ESTOQUE"), QStringLiteral("ITENS"), {QStringLiteral("Codigo do Item")}).size(),
+             120);
 }
 
 QTEST_GUILESS_MAIN(TestCriador)

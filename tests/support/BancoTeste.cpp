@@ -123,6 +123,21 @@ TBancoTeste::~TBancoTeste()
     }
 }
 
+void TBancoTeste::EscreverConfiguracao(const QString &arquivoIni) const
+{
+    QString texto = QStringLiteral("[BANCO]\r\nSENHA=%1\r\n").arg(Senha());
+    if (!m_nome.isEmpty()) {
+        const TServerSettings servidor = Configuracao();
+        texto += QStringLiteral("DRIVER=POSTGRESQL\r\nSERVIDOR=%1\r\nPORTA=%2\r\nBANCO=%3\r\nUSUARIO=%4\r\n")
+                     .arg(servidor.Host)
+                     .arg(servidor.Port)
+                     .arg(m_nome, servidor.User);
+    }
+    QFile arquivo(arquivoIni);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(texto.toUtf8()) < 0)
+        throw EDBEngineError(QStringLiteral("Não foi possível gravar %1").arg(arquivoIni), DBIERR_GENERIC);
+}
+
 void TBancoTeste::Configurar(TSession &session, const QString &raiz)
 {
     Unidade::RegistrarAliases(session, raiz);

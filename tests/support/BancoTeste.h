@@ -43,6 +43,10 @@ public:
     // The database's name; empty on SQLite.
     const QString &Nome() const { return m_nome; }
 
+    // Writes a settings file whose section [BANCO] names this database (on
+    // SQLite, only the password), as the program and tavo-dados read it.
+    void EscreverConfiguracao(const QString &arquivoIni) const;
+
 private:
     QString m_nome;
 };
