@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12.
+# Installs what building and running need on Debian 12, plus the packages
+# named as arguments (the tests add the PostgreSQL server).
 set -euo pipefail
 PACOTES=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
-  libgl-dev libsqlite3-dev sqlite3 libpq-dev postgresql libcups2-dev libasound2
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
+  libgl-dev libsqlite3-dev sqlite3 libpq-dev libcups2-dev libasound2
   adwaita-icon-theme fonts-dejavu-core fonts-liberation
+  "$@"
 )
 faltam=()
 for p in "${PACOTES[@]}"; do

@@ -6,7 +6,7 @@
 # at the end; with the server installed, a _pg test that cannot reach it fails.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$raiz/tools/pacotes.sh"
+bash "$raiz/tools/pacotes.sh" postgresql
 build="${TAVO_BUILD_TESTES:-$raiz/build-testes}"
 cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTAVO_WERROR=ON -DTAVO_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"
