@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QtMath>
 
 TGridRowDelegate::TGridRowDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
@@ -42,6 +43,7 @@ const QStaticText &TGridRowDelegate::Laid(const QString &text, const QFont &font
         if (m_fonts.size() >= 8) {
             m_fonts.clear();
             m_laid.clear();
+            m_rendered.clear();
         }
         fontIndex = m_fonts.size();
         m_fonts << font;
@@ -72,6 +74,36 @@ QHash<QString, QStaticText>::const_iterator TGridRowDelegate::Store(const QStrin
     laid.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.prepare(QTransform(), font);
     return m_laid.insert(key, laid);
+}
+
+const QImage &TGridRowDelegate::Rendered(const QString &text, const QFont &font, int width, const QColor &color,
+                                         qreal ratio) const
+{
+    const QStaticText &laid = Laid(text, font, width);
+    QString key = text;
+    key += QChar(u'\x1f');
+    key += QString::number(m_fonts.indexOf(font));
+    key += QChar(u'\x1f');
+    key += QString::number(width);
+    key += QChar(u'\x1f');
+    key += QString::number(color.rgba(), 16);
+    key += QChar(u'\x1f');
+    key += QString::number(ratio);
+    const auto found = m_rendered.constFind(key);
+    if (found != m_rendered.cend())
+        return *found;
+    if (m_rendered.size() >= CacheLimit / 4)
+        m_rendered.clear();
+    const QSizeF size = laid.size();
+    QImage image(qCeil(size.width() * ratio) + 2, qCeil(size.height() * ratio) + 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawStaticText(QPointF(0, 0), laid);
+    painter.end();
+    return *m_rendered.insert(key, image);
 }
 
 void TGridRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -106,19 +138,14 @@ void TGridRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect area = cell.adjusted(margin, 0, -margin, 0);
 
-        const QStaticText *laid = &Laid(text, font, area.width());
-        const QSizeF size = laid->size();
+        const QSizeF size = Laid(text, font, area.width()).size();
         qreal x = area.left();
         if (align & Qt::AlignRight)
             x = area.right() + 1 - size.width();
         else if (align & Qt::AlignHCenter)
             x = area.left() + (area.width() - size.width()) / 2;
         const qreal y = area.top() + (area.height() - size.height()) / 2;
-        painter->save();
-        painter->setFont(font);
-        painter->setPen(color);
-        painter->drawStaticText(QPointF(x, y), *laid);
-        painter->restore();
+        painter->drawImage(QPointF(x, y), Rendered(text, font, area.width(), color, painter->device()->devicePixelRatioF()));
     }
 
     const QColor grid = QColor::fromRgba(uint(style->styleHint(QStyle::SH_Table_GridLineColor, &option, widget)));

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QStaticText>
@@ -12,9 +13,10 @@ class TGridStyle;
 // Paints even and odd rows (counted from 0 as shown) in their grid styles,
 // with the grid lines at each cell's right and bottom edge (the view's own
 // grid is off: it strokes every line through the slow path).
-// Cells are plain text: they are drawn from laid-out texts kept between
-// paints, since a read repaints every visible row and shaping the same
-// descriptions again each time would cost more than the read itself.
+// Cells are plain text: they are drawn from texts laid out and rendered once
+// and kept between paints, since a read repaints every visible row and
+// shaping and rasterising the same texts again each time would cost more
+// than the read itself.
 class TGridRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ private:
     // `text` laid out in `font`, cut with an ellipsis to `width` when wider.
     const QStaticText &Laid(const QString &text, const QFont &font, int width) const;
     QHash<QString, QStaticText>::const_iterator Store(const QString &key, const QString &text, const QFont &font) const;
+    // The text of `Laid` rendered in `color` on a transparent image.
+    const QImage &Rendered(const QString &text, const QFont &font, int width, const QColor &color, qreal ratio) const;
 
     static constexpr qsizetype CacheLimit = 8192;
 
@@ -41,4 +45,5 @@ private:
     QPointer<TGridStyle> m_odd;
     mutable QList<QFont> m_fonts; // the few fonts seen; their index keys the cache
     mutable QHash<QString, QStaticText> m_laid;
+    mutable QHash<QString, QImage> m_rendered;
 };
