@@ -1,10 +1,16 @@
 // tavo-bench: a scanner firing reads at the real count window, headless, on a
 // large drive; and the floor, the same durable work done straight on SQLite.
+// With --servidor the same reads run again with the tables on the PostgreSQL
+// server of TAVO_TESTE_PG ("host=... port=... user=... dbname=...", logged in
+// with TAVO_TESTE_PG_SENHA), in a database of its own created and dropped here.
 
 #include "Bibliot.h"
 #include "Bipe.h"
+#include "ConfiguracaoBanco.h"
 #include "CriadorUnidade.h"
 #include "DM.h"
+#include "EngineError.h"
+#include "PostgresBackend.h"
 #include "Query.h"
 #include "RespondedorRoteirizado.h"
 #include "Session.h"
@@ -21,12 +27,14 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -160,35 +168,105 @@ double Piso(const QString &arquivo, const QStringList &itens)
     return Mediana(tempos);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The server and login of TAVO_TESTE_PG, on its maintenance database.
+TConfiguracaoBanco ServidorDoAmbiente()
 {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-    TBipe::SetAtivo(false);
-    const int itensDemo = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
-    const int leiturasPorTamanho = 200;
+    const QByteArray conexao = qgetenv("TAVO_TESTE_PG");
+    if (conexao.trimmed().isEmpty())
+        throw EDBEngineError(QStringLiteral("--servidor: TAVO_TESTE_PG não definida (veja tools/pg-teste.sh)"), DBIERR_GENERIC);
+    char *erro = nullptr;
+    PQconninfoOption *opcoes = PQconninfoParse(conexao.constData(), &erro);
+    if (!opcoes) {
+        const QString motivo = erro ? QString::fromUtf8(erro).trimmed() : QStringLiteral("sem memória");
+        PQfreemem(erro);
+        throw EDBEngineError(QStringLiteral("--servidor: TAVO_TESTE_PG inválida: ") + motivo, DBIERR_GENERIC);
+    }
+    TServerSettings servidor;
+    servidor.Database = QStringLiteral("postgres");
+    for (const PQconninfoOption *o = opcoes; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const QString chave = QString::fromLatin1(o->keyword);
+        const QString valor = QString::fromUtf8(o->val);
+        if (chave == QLatin1String("host"))
+            servidor.Host = valor;
+        else if (chave == QLatin1String("port"))
+            servidor.Port = valor.toInt();
+        else if (chave == QLatin1String("user"))
+            servidor.User = valor;
+        else if (chave == QLatin1String("dbname"))
+            servidor.Database = valor;
+    }
+    PQconninfoFree(opcoes);
+    TConfiguracaoBanco banco;
+    banco.Servidor = servidor;
+    if (qEnvironmentVariableIsSet("TAVO_TESTE_PG_SENHA"))
+        banco.Senha = qEnvironmentVariable("TAVO_TESTE_PG_SENHA");
+    return banco;
+}
 
-    QTemporaryDir dir;
-    std::printf("tavo-bench: unidade em %s\n", qPrintable(dir.path()));
+// A fresh database on the server for one run, dropped when the run ends,
+// whoever is still connected.
+class TBancoDaBancada
+{
+public:
+    explicit TBancoDaBancada(const TConfiguracaoBanco &manutencao)
+        : m_admin(*manutencao.Servidor), m_nome(QStringLiteral("tavo_bench_%1").arg(QCoreApplication::applicationPid()))
+    {
+        m_admin.Open({}, QString(), manutencao.Senha);
+        const QString banco = TDialect::QuoteIdent(m_nome);
+        m_admin.Execute({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(banco), {}});
+        // Ordered as a Brazilian shop's server would be, where the server allows.
+        try {
+            m_admin.Execute({QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu "
+                                            "ICU_LOCALE 'pt-BR' LOCALE 'C'")
+                                 .arg(banco),
+                             {}});
+        } catch (const EDBEngineError &) {
+            m_admin.Execute({QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(banco), {}});
+        }
+        m_banco = manutencao;
+        m_banco.Servidor->Database = m_nome;
+    }
+    ~TBancoDaBancada()
+    {
+        try {
+            m_admin.Execute({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(TDialect::QuoteIdent(m_nome)), {}});
+        } catch (const EDBEngineError &erro) {
+            std::fprintf(stderr, "banco %s não removido: %s\n", qPrintable(m_nome), qPrintable(erro.Message()));
+        }
+    }
+    TBancoDaBancada(const TBancoDaBancada &) = delete;
+    TBancoDaBancada &operator=(const TBancoDaBancada &) = delete;
+
+    const TConfiguracaoBanco &Banco() const { return m_banco; }
+
+private:
+    TPostgresBackend m_admin;
+    QString m_nome;
+    TConfiguracaoBanco m_banco;
+};
+
+// The large drive, its tables where `banco` keeps them, and the bench's own
+// company with balances for this month and the last and an open count.
+// Returns the active items.
+QStringList CriarUnidade(const QString &raiz, const TConfiguracaoBanco &banco, int itensDemo, TSession &sessao)
+{
     QElapsedTimer relogio;
     relogio.start();
-    CriadorUnidade::Criar(dir.path());
+    CriadorUnidade::Criar(raiz, banco);
     TOpcoesDemo opcoes;
     opcoes.Itens = itensDemo;
     opcoes.PercentualSemSaldo = 0;
     opcoes.EmpresasComSaldo = 1;
     opcoes.Contagens = 2;
     opcoes.LinhasPorContagem = 10;
-    CriadorUnidade::PreencherDemo(dir.path(), opcoes);
+    CriadorUnidade::PreencherDemo(raiz, banco, opcoes);
 
-    TDM dm;
-    DM = &dm;
-    Unidade::RegistrarAliases(dm.Sessao(), dir.path());
-    dm.Sessao().Open();
-    TSession &sessao = dm.Sessao();
-    // A company of its own with balances for this month and the last.
+    Unidade::RegistrarAliases(sessao, raiz);
+    banco.Aplicar(sessao);
+    sessao.AddPassword(banco.Senha);
+    sessao.Open();
     QStringList itens;
     {
         TQuery q(&sessao);
@@ -220,8 +298,16 @@ int main(int argc, char **argv)
                                      {Numero, Empresa, QDate::currentDate(), QStringLiteral("ABERTO")});
         guarda.Commit();
     }
-    std::printf("unidade pronta: %lld itens ativos, %.1f s\n", qlonglong(itens.size()), double(relogio.elapsed()) / 1000.0);
+    std::printf("unidade pronta (%s): %lld itens ativos, %.1f s\n", qPrintable(banco.Descricao()), qlonglong(itens.size()),
+                double(relogio.elapsed()) / 1000.0);
+    return itens;
+}
 
+// Reads fired at the window on counts of 100, 10000 and 50000 lines; each
+// figure is kept under `prefixo` + its key.
+void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
+{
+    const int leiturasPorTamanho = 200;
     gCod_Empresa = Empresa;
     gDiretorio = QStringLiteral("Diretorio: X:\\");
     dm.tb_Parametro_Balcao->Open();
@@ -232,7 +318,7 @@ int main(int argc, char **argv)
     std::mt19937 sorteio(7);
     int linhas = 0;
     for (const int tamanho : {100, 10000, 50000}) {
-        CrescerContagem(sessao, itens, tamanho, linhas);
+        CrescerContagem(dm.Sessao(), itens, tamanho, linhas);
         // Closing a window closes the parameter table, as the program's one window does at exit.
         if (!dm.tb_Parametro_Balcao->Active())
             dm.tb_Parametro_Balcao->Open();
@@ -267,40 +353,137 @@ int main(int argc, char **argv)
         janela->act_Gravar->trigger();
         std::printf("contagem de %d linhas (%d no fim)\n", tamanho, dm.tb_Tab_invi->RecordCount());
         const QString s = QStringLiteral("@%1").arg(tamanho);
-        Figura(QStringLiteral("open_window_ms") + s, abertura);
-        Figura(QStringLiteral("read_median_ms") + s, Mediana(leituras));
-        Figura(QStringLiteral("read_p99_ms") + s, P99(leituras));
-        Figura(QStringLiteral("read_store_median_ms") + s, Mediana(g_tecla));
-        Figura(QStringLiteral("read_paint_median_ms") + s, Mediana(g_pintura));
-        Figura(QStringLiteral("removal_median_ms") + s, Mediana(remocoes));
+        Figura(prefixo + QStringLiteral("open_window_ms") + s, abertura);
+        Figura(prefixo + QStringLiteral("read_median_ms") + s, Mediana(leituras));
+        Figura(prefixo + QStringLiteral("read_p99_ms") + s, P99(leituras));
+        Figura(prefixo + QStringLiteral("read_store_median_ms") + s, Mediana(g_tecla));
+        Figura(prefixo + QStringLiteral("read_paint_median_ms") + s, Mediana(g_pintura));
+        Figura(prefixo + QStringLiteral("removal_median_ms") + s, Mediana(remocoes));
         janela->close();
         janela.reset();
         g_tecla.clear();
         g_pintura.clear();
     }
+}
 
-    const double piso = Piso(Unidade::CaminhoDiretorio(dir.path(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"), itens);
-    std::printf("piso (SQLite direto)\n");
-    Figura(QStringLiteral("floor_median_ms"), piso);
+double Valor(const QString &chave)
+{
+    return g_resumo[chave];
+}
 
-    std::printf("\nresumo\n");
-    const auto valor = [](const char *k) { return g_resumo[QString::fromLatin1(k)]; };
-    std::map<QString, double> resumo = {
-        {QStringLiteral("read_median_ms@100"), valor("read_median_ms@100")},
-        {QStringLiteral("read_p99_ms@100"), valor("read_p99_ms@100")},
-        {QStringLiteral("read_median_ms@10000"), valor("read_median_ms@10000")},
-        {QStringLiteral("read_median_ms@50000"), valor("read_median_ms@50000")},
-        {QStringLiteral("read_p99_ms@50000"), valor("read_p99_ms@50000")},
-        {QStringLiteral("floor_median_ms"), piso},
-        {QStringLiteral("read_floor_ratio"), piso > 0 ? valor("read_median_ms@50000") / piso : 0},
-        {QStringLiteral("flatness_ratio"),
-         valor("read_median_ms@100") > 0 ? valor("read_median_ms@50000") / valor("read_median_ms@100") : 0},
-        {QStringLiteral("removal_median_ms@50000"), valor("removal_median_ms@50000")},
-        {QStringLiteral("open_window_ms"), valor("open_window_ms@50000")},
-        {QStringLiteral("peak_rss_mb"), PicoMb()},
-    };
+double Razao(double a, double b)
+{
+    return b > 0 ? a / b : 0;
+}
+
+void Resumo(const char *titulo, const std::map<QString, double> &resumo)
+{
+    std::printf("\n%s\n", titulo);
     for (const auto &[chave, v] : resumo)
         std::printf("%s %.3f\n", qPrintable(chave), v);
-    DM = nullptr;
+}
+
+// The same reads with the tables on the server; prints its summary with the
+// server's read median at 50000 lines over SQLite's.
+void MedirServidor(const TBancoDaBancada &banco, int itensDemo)
+{
+    QTemporaryDir dir;
+    std::printf("\ntavo-bench no servidor: unidade em %s, banco %s\n", qPrintable(dir.path()),
+                qPrintable(banco.Banco().Descricao()));
+    {
+        TDM dm;
+        DM = &dm;
+        const QStringList itens = CriarUnidade(dir.path(), banco.Banco(), itensDemo, dm.Sessao());
+        Medir(dm, itens, QStringLiteral("pg_"));
+        DM = nullptr;
+    }
+    const auto pg = [](const char *k) { return Valor(QStringLiteral("pg_") + QString::fromLatin1(k)); };
+    Resumo("resumo servidor",
+           {
+               {QStringLiteral("pg_read_median_ms@100"), pg("read_median_ms@100")},
+               {QStringLiteral("pg_read_p99_ms@100"), pg("read_p99_ms@100")},
+               {QStringLiteral("pg_read_median_ms@10000"), pg("read_median_ms@10000")},
+               {QStringLiteral("pg_read_median_ms@50000"), pg("read_median_ms@50000")},
+               {QStringLiteral("pg_read_p99_ms@50000"), pg("read_p99_ms@50000")},
+               {QStringLiteral("pg_flatness_ratio"), Razao(pg("read_median_ms@50000"), pg("read_median_ms@100"))},
+               {QStringLiteral("pg_removal_median_ms@50000"), pg("removal_median_ms@50000")},
+               {QStringLiteral("pg_open_window_ms"), pg("open_window_ms@50000")},
+               {QStringLiteral("pg_read_ratio"),
+                Razao(pg("read_median_ms@50000"), Valor(QStringLiteral("read_median_ms@50000")))},
+               {QStringLiteral("pg_peak_rss_mb"), PicoMb()},
+           });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
+    TBipe::SetAtivo(false);
+    int itensDemo = 200000;
+    bool servidor = false;
+    for (const QString &argumento : QCoreApplication::arguments().mid(1)) {
+        if (argumento == QLatin1String("--servidor")) {
+            servidor = true;
+            continue;
+        }
+        bool ok = false;
+        itensDemo = argumento.toInt(&ok);
+        if (!ok || itensDemo <= 0) {
+            std::fprintf(stderr, "uso: tavo-bench [ITENS] [--servidor]\n");
+            return 2;
+        }
+    }
+
+    // The server's database first: a server that cannot be used stops the run before it starts.
+    std::unique_ptr<TBancoDaBancada> bancoServidor;
+    try {
+        if (servidor)
+            bancoServidor = std::make_unique<TBancoDaBancada>(ServidorDoAmbiente());
+    } catch (const EDBEngineError &erro) {
+        std::fprintf(stderr, "tavo-bench: servidor: %s\n", qPrintable(erro.Message()));
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    std::printf("tavo-bench: unidade em %s\n", qPrintable(dir.path()));
+    double piso = 0;
+    {
+        TDM dm;
+        DM = &dm;
+        const QStringList itens = CriarUnidade(dir.path(), TConfiguracaoBanco{}, itensDemo, dm.Sessao());
+        Medir(dm, itens, QString());
+        piso = Piso(Unidade::CaminhoDiretorio(dir.path(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"), itens);
+        std::printf("piso (SQLite direto)\n");
+        Figura(QStringLiteral("floor_median_ms"), piso);
+        DM = nullptr;
+    }
+
+    const auto valor = [](const char *k) { return Valor(QString::fromLatin1(k)); };
+    Resumo("resumo",
+           {
+               {QStringLiteral("read_median_ms@100"), valor("read_median_ms@100")},
+               {QStringLiteral("read_p99_ms@100"), valor("read_p99_ms@100")},
+               {QStringLiteral("read_median_ms@10000"), valor("read_median_ms@10000")},
+               {QStringLiteral("read_median_ms@50000"), valor("read_median_ms@50000")},
+               {QStringLiteral("read_p99_ms@50000"), valor("read_p99_ms@50000")},
+               {QStringLiteral("floor_median_ms"), piso},
+               {QStringLiteral("read_floor_ratio"), Razao(valor("read_median_ms@50000"), piso)},
+               {QStringLiteral("flatness_ratio"), Razao(valor("read_median_ms@50000"), valor("read_median_ms@100"))},
+               {QStringLiteral("removal_median_ms@50000"), valor("removal_median_ms@50000")},
+               {QStringLiteral("open_window_ms"), valor("open_window_ms@50000")},
+               {QStringLiteral("peak_rss_mb"), PicoMb()},
+           });
+    std::fflush(stdout);
+
+    if (bancoServidor) {
+        try {
+            MedirServidor(*bancoServidor, itensDemo);
+        } catch (const EDBEngineError &erro) {
+            std::fprintf(stderr, "tavo-bench: servidor: %s\n", qPrintable(erro.Message()));
+            return 1;
+        }
+    }
     return 0;
 }
