@@ -36,7 +36,7 @@ void TGridRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
         option->font = *font;
 }
 
-const QStaticText &TGridRowDelegate::Laid(const QString &text, const QFont &font, int width) const
+qsizetype TGridRowDelegate::FontIndex(const QFont &font) const
 {
     qsizetype fontIndex = m_fonts.indexOf(font);
     if (fontIndex < 0) {
@@ -48,6 +48,12 @@ const QStaticText &TGridRowDelegate::Laid(const QString &text, const QFont &font
         fontIndex = m_fonts.size();
         m_fonts << font;
     }
+    return fontIndex;
+}
+
+const QStaticText &TGridRowDelegate::Laid(const QString &text, const QFont &font, int width) const
+{
+    const qsizetype fontIndex = FontIndex(font);
     QString key = text;
     key += QChar(u'\x1f');
     key += QChar(char16_t(u'0' + fontIndex));
@@ -76,22 +82,14 @@ QHash<QString, QStaticText>::const_iterator TGridRowDelegate::Store(const QStrin
     return m_laid.insert(key, laid);
 }
 
-const QImage &TGridRowDelegate::Rendered(const QString &text, const QFont &font, int width, const QColor &color,
-                                         qreal ratio) const
+const TGridRowDelegate::TRendered &TGridRowDelegate::Rendered(const QString &text, const QFont &font, int width,
+                                                             const QColor &color, qreal ratio) const
 {
-    const QStaticText &laid = Laid(text, font, width);
-    QString key = text;
-    key += QChar(u'\x1f');
-    key += QString::number(m_fonts.indexOf(font));
-    key += QChar(u'\x1f');
-    key += QString::number(width);
-    key += QChar(u'\x1f');
-    key += QString::number(color.rgba(), 16);
-    key += QChar(u'\x1f');
-    key += QString::number(ratio);
+    TCellKey key{text, FontIndex(font), width, color.rgba(), ratio};
     const auto found = m_rendered.constFind(key);
     if (found != m_rendered.cend())
         return *found;
+    const QStaticText &laid = Laid(text, font, width);
     if (m_rendered.size() >= CacheLimit / 4)
         m_rendered.clear();
     const QSizeF size = laid.size();
@@ -103,7 +101,7 @@ const QImage &TGridRowDelegate::Rendered(const QString &text, const QFont &font,
     painter.setPen(color);
     painter.drawStaticText(QPointF(0, 0), laid);
     painter.end();
-    return *m_rendered.insert(key, image);
+    return *m_rendered.insert(std::move(key), TRendered{image, size});
 }
 
 void TGridRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -138,14 +136,16 @@ void TGridRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect area = cell.adjusted(margin, 0, -margin, 0);
 
-        const QSizeF size = Laid(text, font, area.width()).size();
+        const TRendered &rendered =
+            Rendered(text, font, area.width(), color, painter->device()->devicePixelRatioF());
+        const QSizeF size = rendered.Size;
         qreal x = area.left();
         if (align & Qt::AlignRight)
             x = area.right() + 1 - size.width();
         else if (align & Qt::AlignHCenter)
             x = area.left() + (area.width() - size.width()) / 2;
         const qreal y = area.top() + (area.height() - size.height()) / 2;
-        painter->drawImage(QPointF(x, y), Rendered(text, font, area.width(), color, painter->device()->devicePixelRatioF()));
+        painter->drawImage(QPointF(x, y), rendered.Image);
     }
 
     const QColor grid = QColor::fromRgba(uint(style->styleHint(QStyle::SH_Table_GridLineColor, &option, widget)));

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QHash>
+#include <QColor>
+#include <QHashFunctions>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -36,8 +38,27 @@ private:
     // `text` laid out in `font`, cut with an ellipsis to `width` when wider.
     const QStaticText &Laid(const QString &text, const QFont &font, int width) const;
     QHash<QString, QStaticText>::const_iterator Store(const QString &key, const QString &text, const QFont &font) const;
+    struct TCellKey
+    {
+        QString Text;
+        qsizetype Font;
+        int Width;
+        QRgb Color;
+        qreal Ratio;
+        bool operator==(const TCellKey &) const = default;
+        friend size_t qHash(const TCellKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.Text, key.Font, key.Width, key.Color, key.Ratio);
+        }
+    };
+    struct TRendered
+    {
+        QImage Image;
+        QSizeF Size; // of the text, in the painter's units
+    };
+    qsizetype FontIndex(const QFont &font) const;
     // The text of `Laid` rendered in `color` on a transparent image.
-    const QImage &Rendered(const QString &text, const QFont &font, int width, const QColor &color, qreal ratio) const;
+    const TRendered &Rendered(const QString &text, const QFont &font, int width, const QColor &color, qreal ratio) const;
 
     static constexpr qsizetype CacheLimit = 8192;
 
@@ -45,5 +66,5 @@ private:
     QPointer<TGridStyle> m_odd;
     mutable QList<QFont> m_fonts; // the few fonts seen; their index keys the cache
     mutable QHash<QString, QStaticText> m_laid;
-    mutable QHash<QString, QImage> m_rendered;
+    mutable QHash<TCellKey, TRendered> m_rendered;
 };
