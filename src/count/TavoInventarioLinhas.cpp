@@ -33,14 +33,35 @@ QString Geral(double valor)
     return texto;
 }
 
+// A confirmed count keeps its lines, and an empty one has none to remove.
+bool LinhasRemoviveis()
+{
+    if (Confirmado()) {
+        TMensagens::MSG_Atencao(QStringLiteral("Não é possível excluir item de inventário confirmado!\""));
+        return false;
+    }
+    if (DM->tb_Tab_invi->IsEmpty()) {
+        TMensagens::MSG_Atencao(QStringLiteral("Não existem itens para serem excluídos!"));
+        return false;
+    }
+    return true;
+}
+
 // One removal with its renumbering is all or nothing: after a failure the
 // lines are read again as the database kept them.
 template<typename Trabalho>
 void Atomico(Trabalho trabalho)
 {
-    TTransactionGuard guarda(DM->Sessao());
-    trabalho();
-    guarda.Commit();
+    TTable *Lin = DM->tb_Tab_invi;
+    try {
+        TTransactionGuard guarda(DM->Sessao());
+        trabalho();
+        guarda.Commit();
+    } catch (const EDBEngineError &e) {
+        Lin->Cancel();
+        Lin->Refresh();
+        TMensagens::MSG_Erro(QStringLiteral("Não foi possível excluir o item do inventário!\r\n") + e.Message());
+    }
 }
 
 } // namespace
@@ -85,14 +106,8 @@ bool TfrmTavoInventario::Localizar_Item(const QString &CodigoBarra, double Qtd)
 void TfrmTavoInventario::Excluir_Item(const QString &CodigoBarra, double Qtd)
 {
     TTable *Lin = DM->tb_Tab_invi;
-    if (Confirmado()) {
-        TMensagens::MSG_Atencao(QStringLiteral("Não é possível excluir item de inventário confirmado!\""));
+    if (!LinhasRemoviveis())
         return;
-    }
-    if (Lin->IsEmpty()) {
-        TMensagens::MSG_Atencao(QStringLiteral("Não existem itens para serem excluídos!"));
-        return;
-    }
     if (!Localizar_Item(CodigoBarra, Qtd)) {
         TMensagens::MSG_Atencao(QStringLiteral("Este item não esta neste inventário"));
         return;
@@ -105,50 +120,38 @@ void TfrmTavoInventario::Excluir_Item(const QString &CodigoBarra, double Qtd)
     QGuiApplication::restoreOverrideCursor();
     if (!Sim)
         return;
-    try {
-        Atomico([&] {
-            double Restante = Qtd;
-            while (Restante > 0) {
-                if (!Localizar_Item(CodigoBarra, Restante)) {
-                    Restante = 0;
-                    break;
-                }
-                const double q = Campo(Lin, "Quantidade")->AsFloat();
-                if (q < Restante) {
-                    Lin->Delete();
-                    Reorder_Sequencia();
-                    Restante -= q;
-                } else if (q > Restante) {
-                    Lin->Edit();
-                    Campo(Lin, "Quantidade")->SetAsFloat(q - Restante);
-                    Lin->Post();
-                    Restante = 0;
-                } else {
-                    Lin->Delete();
-                    Reorder_Sequencia();
-                    Restante = 0;
-                }
+    Atomico([&] {
+        double Restante = Qtd;
+        while (Restante > 0) {
+            if (!Localizar_Item(CodigoBarra, Restante)) {
+                Restante = 0;
+                break;
             }
-        });
-    } catch (const EDBEngineError &e) {
-        Lin->Cancel();
-        Lin->Refresh();
-        TMensagens::MSG_Erro(QStringLiteral("Não foi possível excluir o item do inventário!\r\n") + e.Message());
-    }
+            const double q = Campo(Lin, "Quantidade")->AsFloat();
+            if (q < Restante) {
+                Lin->Delete();
+                Reorder_Sequencia();
+                Restante -= q;
+            } else if (q > Restante) {
+                Lin->Edit();
+                Campo(Lin, "Quantidade")->SetAsFloat(q - Restante);
+                Lin->Post();
+                Restante = 0;
+            } else {
+                Lin->Delete();
+                Reorder_Sequencia();
+                Restante = 0;
+            }
+        }
+    });
 }
 
 void TfrmTavoInventario::act_Excluir_ItemExecute()
 {
     TCursorAmpulheta cursor;
     TTable *Lin = DM->tb_Tab_invi;
-    if (Confirmado()) {
-        TMensagens::MSG_Atencao(QStringLiteral("Não é possível excluir item de inventário confirmado!\""));
+    if (!LinhasRemoviveis())
         return;
-    }
-    if (Lin->IsEmpty()) {
-        TMensagens::MSG_Atencao(QStringLiteral("Não existem itens para serem excluídos!"));
-        return;
-    }
     if (!TMensagens::MSG_Conf_Geral(QStringLiteral("Confirma a exclução do item ") + Campo(Lin, "Codigo do Item")->AsString()
                                         + QStringLiteral(" - ") + Campo(Lin, "Descricao do Item")->AsString()
                                         + QStringLiteral("(Qtd.: ") + Geral(Campo(Lin, "Quantidade")->AsFloat())
@@ -158,16 +161,10 @@ void TfrmTavoInventario::act_Excluir_ItemExecute()
     if (Campo(Lin, "Codigo da Empresa")->AsString().isEmpty() || Campo(Lin, "Data_Inclusao")->AsString().isEmpty()
         || Campo(Lin, "Codigo do Item")->AsString().isEmpty() || Campo(Lin, "Sequencia")->AsString().isEmpty())
         return;
-    try {
-        Atomico([&] {
-            Lin->Delete();
-            Reorder_Sequencia();
-        });
-    } catch (const EDBEngineError &e) {
-        Lin->Cancel();
-        Lin->Refresh();
-        TMensagens::MSG_Erro(QStringLiteral("Não foi possível excluir o item do inventário!\r\n") + e.Message());
-    }
+    Atomico([&] {
+        Lin->Delete();
+        Reorder_Sequencia();
+    });
 }
 
 void TfrmTavoInventario::act_Excluir_Item_Cod_BarraExecute()

@@ -493,9 +493,7 @@ std::optional<QVariantList> TTable::ReadRow(qint64 id) const
     const TResultSet result = m_session->Backend().Select({sql, {id}});
     if (result.Rows.isEmpty())
         return std::nullopt;
-    if (m_cache.size() >= CacheLimit)
-        m_cache.clear();
-    m_cache.insert(id, result.Rows.first());
+    Remember(id, result.Rows.first());
     return result.Rows.first();
 }
 
@@ -519,10 +517,15 @@ QVariantList TTable::ReadStored(qint64 id, bool &inRange) const
     }
     QVariantList row = std::move(result.Rows.first());
     inRange = row.takeLast().toInt() == 1;
+    Remember(id, row);
+    return row;
+}
+
+void TTable::Remember(qint64 id, const QVariantList &row) const
+{
     if (m_cache.size() >= CacheLimit)
         m_cache.clear();
     m_cache.insert(id, row);
-    return row;
 }
 
 QVariantList TTable::FetchById(qint64 id) const
@@ -938,10 +941,15 @@ void TTable::Renumber(const QString &fieldName, int fromRow)
     TBackend &backend = m_session->Backend();
     const TDialect &dialect = backend.Dialect();
     const QString column = TDialect::QuoteIdent(field->FieldName());
+    // The range's rows numbered `first` or more, after the binds already there.
+    const auto fromFirst = [&](QVariantList &binds) {
+        QString where = AndWhere(WhereClause(binds)); // adds the range's binds first
+        where += column + QStringLiteral(" >= ") + dialect.Placeholder(int(binds.size()));
+        binds << first;
+        return where;
+    };
     QVariantList binds;
-    QString where = WhereClause(binds);
-    where = AndWhere(where) + column + QStringLiteral(" >= ") + dialect.Placeholder(int(binds.size()));
-    binds << first;
+    const QString where = fromFirst(binds);
     const TResultSet sums =
         backend.Select({QStringLiteral("SELECT COUNT(*), SUM(%1), SUM(%1 * %1) FROM %2").arg(column, m_tableRef) + where, binds});
     const QVariantList totals = sums.Rows.value(0);
@@ -952,9 +960,7 @@ void TTable::Renumber(const QString &fieldName, int fromRow)
         return Renumber(fieldName);
 
     QVariantList shiftBinds{shift};
-    QString shiftWhere = WhereClause(shiftBinds);
-    shiftWhere = AndWhere(shiftWhere) + column + QStringLiteral(" >= ") + dialect.Placeholder(int(shiftBinds.size()));
-    shiftBinds << first;
+    const QString shiftWhere = fromFirst(shiftBinds);
     backend.Execute({QStringLiteral("UPDATE %1 SET %2 = %2 - %3").arg(m_tableRef, column, dialect.Placeholder(0)) + shiftWhere,
                      shiftBinds});
     m_cache.clear();

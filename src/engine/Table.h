@@ -109,6 +109,7 @@ private:
     std::optional<QVariantList> ReadRow(qint64 id) const;
     // The stored record `id` and whether it is in this table's range, in one statement.
     QVariantList ReadStored(qint64 id, bool &inRange) const;
+    void Remember(qint64 id, const QVariantList &row) const; // into the bounded row cache
     QVariantList FetchById(qint64 id) const;
 
     TSession *m_session;
