@@ -1,0 +1,100 @@
+#include "CsvWriter.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
+
+#include <cmath>
+
+TCsvWriter::TCsvWriter(QIODevice *device)
+    : FDevice(device)
+{
+}
+
+bool TCsvWriter::WriteLine(const QStringList &fields)
+{
+    const QByteArray bytes = (Line(fields) + QStringLiteral("\r\n")).toUtf8();
+    return FDevice->write(bytes) == bytes.size();
+}
+
+bool TCsvWriter::WriteLine(const QVariantList &values)
+{
+    QStringList fields;
+    fields.reserve(values.size());
+    for (const QVariant &v : values)
+        fields << Value(v);
+    return WriteLine(fields);
+}
+
+QString TCsvWriter::Field(const QString &text)
+{
+    const bool quote = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"'))
+        || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
+        || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
+    if (!quote)
+        return text;
+    QString out = text;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+QString TCsvWriter::Line(const QStringList &fields)
+{
+    QStringList quoted;
+    quoted.reserve(fields.size());
+    for (const QString &f : fields)
+        quoted << Field(f);
+    return quoted.join(QLatin1Char(';'));
+}
+
+QString TCsvWriter::Number(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QString();
+    // Shortest text that reads back as the same double, unless told otherwise.
+    QString text = decimals < 0 ? QString::number(value, 'g', QLocale::FloatingPointShortest)
+                                : QString::number(value, 'f', decimals);
+    if (decimals < 0 && text.contains(QLatin1Char('e'))) {
+        text = QString::number(value, 'f', 15);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+QString TCsvWriter::Value(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Number(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toString();
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso");
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    default:
+        return value.toString();
+    }
+}
