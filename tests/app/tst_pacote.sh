@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the Debian package from this build folder, unpacks it, and runs what
+# it installs from the unpacked tree: tavo-dados makes a drive, the program
+# starts on it and stays up (offscreen) until it is stopped.
+set -euo pipefail
+build="$1"
+tmp="$(mktemp -d)"
+trap '[ -z "${pid:-}" ] || kill "$pid" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pacote" >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; exit 1; }
+deb="$(ls "$tmp"/pacote/*.deb)"
+dpkg-deb --info "$deb" | grep -q "Depends:.*libqt6widgets6" || { echo "FAIL: the package does not depend on Qt"; dpkg-deb --info "$deb"; exit 1; }
+dpkg-deb -x "$deb" "$tmp/raiz"
+
+for f in usr/bin/tavo-inventario usr/bin/tavo-dados usr/lib/tavo-inventario/Relatorios/Inventario.fr3 \
+         usr/lib/tavo-inventario/Imagens usr/share/applications/tavo-inventario.desktop; do
+  [ -e "$tmp/raiz/$f" ] || { echo "FAIL: $f missing from the package"; exit 1; }
+done
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$tmp/raiz/usr/share/applications/tavo-inventario.desktop"
+fi
+
+export TAVO_UNIDADES="$tmp/unidades" XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp/casa"
+mkdir -p "$TAVO_UNIDADES" "$XDG_RUNTIME_DIR" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+"$tmp/raiz/usr/bin/tavo-dados" demo "$TAVO_UNIDADES/X" --itens 50 >"$tmp/dados.log" 2>&1 || { cat "$tmp/dados.log"; exit 1; }
+[ -d "$TAVO_UNIDADES/X/Sistemas" ] || { echo "FAIL: tavo-dados made no drive"; exit 1; }
+
+QT_QPA_PLATFORM=offscreen "$tmp/raiz/usr/bin/tavo-inventario" 001 000123 X >"$tmp/programa.log" 2>&1 &
+pid=$!
+sleep 5
+if ! kill -0 "$pid" 2>/dev/null; then
+  echo "FAIL: the installed program ended at start-up"; cat "$tmp/programa.log"; exit 1
+fi
+echo "PASS: package installs the program, tavo-dados, templates, pictures and launcher"
