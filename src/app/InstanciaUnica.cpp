@@ -1,8 +1,12 @@
 #include "InstanciaUnica.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -11,6 +15,11 @@
 namespace {
 
 constexpr int Espera_ms = 1000;
+
+// What a later copy says and what a running copy answers: a listener that
+// does not answer so is not ours.
+constexpr char Pedido[] = "TAVO-INVENTARIO MOSTRAR\n";
+constexpr char Resposta[] = "TAVO-INVENTARIO OK\n";
 
 QString Usuario(const QProcessEnvironment &ambiente)
 {
@@ -33,7 +42,15 @@ QString TInstanciaUnica::Nome(const QString &titulo, const QProcessEnvironment &
     const QString chave = titulo + u'\n' + Usuario(ambiente) + u'\n' + ambiente.value(QStringLiteral("DISPLAY")) + u'\n'
                           + ambiente.value(QStringLiteral("WAYLAND_DISPLAY"));
     const QByteArray resumo = QCryptographicHash::hash(chave.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return QStringLiteral("TavoInventario-") + QString::fromLatin1(resumo);
+    const QString nome = QStringLiteral("TavoInventario-") + QString::fromLatin1(resumo);
+#ifdef Q_OS_UNIX
+    // The user's own runtime directory (0700): no other user reaches the
+    // socket, nor takes its name first.
+    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!pasta.isEmpty())
+        return QDir(pasta).filePath(nome);
+#endif
+    return nome;
 }
 
 bool TInstanciaUnica::Escutando() const
@@ -64,23 +81,47 @@ bool TInstanciaUnica::Ja_Em_Execucao()
     return false;
 }
 
+// Waits in an event loop, not blocked: the copy that answers may be this very
+// thread (tests run both ends in one process).
 bool TInstanciaUnica::Pedir_Para_Mostrar() const
 {
     QLocalSocket socket;
     socket.connectToServer(m_nome);
     if (!socket.waitForConnected(Espera_ms))
         return false;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(Espera_ms);
-    return true;
+    socket.write(Pedido);
+    socket.flush();
+    QEventLoop laco;
+    QTimer::singleShot(Espera_ms, &laco, &QEventLoop::quit);
+    connect(&socket, &QLocalSocket::readyRead, &laco, [&] {
+        if (socket.canReadLine())
+            laco.quit();
+    });
+    connect(&socket, &QLocalSocket::disconnected, &laco, &QEventLoop::quit);
+    if (!socket.canReadLine())
+        laco.exec();
+    const bool nossa = socket.canReadLine() && socket.readLine() == Resposta;
+    socket.abort();
+    return nossa;
 }
 
 void TInstanciaUnica::Atender()
 {
     while (QLocalSocket *conexao = m_servidor->nextPendingConnection()) {
-        conexao->abort();
-        conexao->deleteLater();
-        emit Mostrar();
+        connect(conexao, &QLocalSocket::disconnected, conexao, &QObject::deleteLater);
+        // A client that says nothing is dropped.
+        QTimer::singleShot(Espera_ms * 5, conexao, [conexao] { conexao->abort(); });
+        connect(conexao, &QLocalSocket::readyRead, this, [this, conexao] {
+            if (!conexao->canReadLine())
+                return;
+            if (conexao->readLine() != Pedido) {
+                conexao->abort();
+                return;
+            }
+            conexao->write(Resposta);
+            conexao->flush();
+            conexao->disconnectFromServer();
+            emit Mostrar();
+        });
     }
 }

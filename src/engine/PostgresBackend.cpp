@@ -213,7 +213,7 @@ void TPostgresBackend::Open(const QList<TAlias> &aliases, const QString &, const
         m_connection.reset();
         Refused(reason);
     }
-    PQsetNoticeProcessor(m_connection.get(), [](void *, const char *) {}, nullptr);
+    Listen(m_connection.get());
 }
 
 // The server, the database and the user named; libpq's own words only when
@@ -266,10 +266,26 @@ void TPostgresBackend::SetLocksLostHandler(std::function<void(const QStringList 
     m_locksLost = std::move(handler);
 }
 
+// Notices are not shown; one that says the server is ending the session
+// (57P01 administrator or shutdown, 57P02 crash) marks the connection ended
+// even before its socket closes.
+void TPostgresBackend::Listen(pg_conn *connection)
+{
+    m_endedByServer = false;
+    PQsetNoticeReceiver(
+        connection,
+        [](void *ended, const pg_result *notice) {
+            const char *state = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+            if (state && qstrncmp(state, "57P", 3) == 0)
+                *static_cast<bool *>(ended) = true;
+        },
+        &m_endedByServer);
+}
+
 // True when the server ended an idle connection (a restart, an administrator):
 // it says so on the socket before closing it, so the next statement need not
 // be sent to find out.
-static bool DroppedWhileIdle(pg_conn *connection)
+bool TPostgresBackend::DroppedWhileIdle(pg_conn *connection) const
 {
     if (PQstatus(connection) != CONNECTION_OK)
         return true;
@@ -281,7 +297,7 @@ static bool DroppedWhileIdle(pg_conn *connection)
     // The server's farewell first, the end of the stream on a later read.
     for (int reads = 0; reads < 8 && PQstatus(connection) == CONNECTION_OK && ::poll(&socket, 1, 0) > 0; ++reads)
         PQconsumeInput(connection);
-    return PQstatus(connection) != CONNECTION_OK;
+    return m_endedByServer || PQstatus(connection) != CONNECTION_OK;
 }
 
 // The live connection; one the server dropped is made again first.
@@ -318,7 +334,7 @@ void TPostgresBackend::Reconnect()
                 .arg(Where(), Reason(QString::fromUtf8(PQerrorMessage(connection)))),
             DBIERR_GENERIC);
     }
-    PQsetNoticeProcessor(connection, [](void *, const char *) {}, nullptr);
+    Listen(connection);
     QStringList lost;
     for (const QString &name : std::as_const(m_locks)) {
         const QVariantList keys = LockKeys(name);
@@ -463,7 +479,7 @@ TPostgresBackend::TResult TPostgresBackend::Resilient(bool repeatable, const std
             return std::move(*result);
         }
         const pg_result *failed = result ? result->get() : nullptr;
-        const bool endedByServer = failed && Field(failed, PG_DIAG_SQLSTATE).startsWith(QLatin1String("57P"));
+        const bool endedByServer = m_endedByServer || (failed && Field(failed, PG_DIAG_SQLSTATE).startsWith(QLatin1String("57P")));
         if (inTransaction) {
             try {
                 Reconnect();

@@ -66,6 +66,8 @@ private:
     using TResult = std::unique_ptr<pg_result, TResultFree>;
 
     pg_conn *Connection();
+    void Listen(pg_conn *connection);
+    bool DroppedWhileIdle(pg_conn *connection) const;
     void Reconnect();
     [[noreturn]] void TransactionLost();
     QString TransactionLostText() const;
@@ -93,6 +95,7 @@ private:
     QSet<QString> m_locks;      // "ALIAS.TABLE.id" held through this connection
     QSet<QString> m_unlockLater; // released while a failed transaction refused the call
     bool m_inTransaction = false;
+    bool m_endedByServer = false; // the server said it is ending the session
     bool m_transactionLost = false; // died with a dropped connection; refused until rolled back
     std::function<void(const QStringList &)> m_locksLost;
 };

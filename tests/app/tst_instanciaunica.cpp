@@ -2,10 +2,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -63,6 +71,36 @@ private slots:
         QTRY_COMPARE(pedidos.count(), 2);
     }
 
+    // Something else listens on the name (and never answers, or answers
+    // something else): it is not a running copy, and this one starts.
+    void ouvinte_estranho_e_ignorado_data()
+    {
+        QTest::addColumn<QByteArray>("resposta"); // empty: says nothing
+        QTest::newRow("mudo") << QByteArray();
+        QTest::newRow("outra conversa") << QByteArray("HTTP/1.0 400 Bad Request\r\n");
+    }
+
+    void ouvinte_estranho_e_ignorado()
+    {
+        QFETCH(QByteArray, resposta);
+        const QString nome = Nome_Teste();
+        QLocalServer estranho;
+        QVERIFY(estranho.listen(nome));
+        connect(&estranho, &QLocalServer::newConnection, &estranho, [&] {
+            while (QLocalSocket *conexao = estranho.nextPendingConnection())
+                if (!resposta.isEmpty())
+                    conexao->write(resposta);
+        });
+
+        TInstanciaUnica copia(nome);
+        QVERIFY(!copia.Ja_Em_Execucao());
+        QVERIFY(copia.Escutando());
+        QSignalSpy pedidos(&copia, &TInstanciaUnica::Mostrar);
+        TInstanciaUnica seguinte(nome);
+        QVERIFY(seguinte.Ja_Em_Execucao());
+        QTRY_COMPARE(pedidos.count(), 1);
+    }
+
     void copia_encerrada_libera_o_nome()
     {
         const QString nome = Nome_Teste();
@@ -79,7 +117,17 @@ private slots:
     {
         const QString titulo = QStringLiteral("Tavo Inventário");
         const QString nome = TInstanciaUnica::Nome(titulo, Ambiente(QStringLiteral(":0"), QString()));
-        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9-]{1,60}$")).match(nome).hasMatch(), qPrintable(nome));
+        const QFileInfo socket(nome);
+        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9-]{1,60}$")).match(socket.fileName()).hasMatch(), qPrintable(nome));
+#ifdef Q_OS_UNIX
+        // Not the shared /tmp: the user's own runtime directory, closed to others.
+        QCOMPARE(socket.absolutePath(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+        const QFileInfo pasta(socket.absolutePath());
+        QCOMPARE(pasta.ownerId(), ::getuid());
+        QCOMPARE(pasta.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+#endif
         QCOMPARE(TInstanciaUnica::Nome(titulo, Ambiente(QStringLiteral(":0"), QString())), nome);
         QVERIFY(TInstanciaUnica::Nome(titulo, Ambiente(QStringLiteral(":1"), QString())) != nome);
         QVERIFY(TInstanciaUnica::Nome(titulo, Ambiente(QStringLiteral(":0"), QStringLiteral("wayland-0"))) != nome);
