@@ -4,6 +4,8 @@
 
 #include "EngineDrive.h"
 
+#include <QProcess>
+
 namespace {
 
 const QString Numero = QStringLiteral("Numero do Lancamento");
@@ -48,6 +50,7 @@ private slots:
     void refusedLoginIsNamed();
     void droppedConnectionIsMadeAgain_data();
     void droppedConnectionIsMadeAgain();
+    void serverRestartMidCount();
     void lockTakenMeanwhileIsReportedLost();
     void transactionCutByDropIsRefusedUntilRolledBack();
     void serverDownIsToldAndOutlived();
@@ -156,6 +159,43 @@ void TstServidor::droppedConnectionIsMadeAgain()
                                             QStringLiteral("N_ESTOQUE"));
     QCOMPARE(stored.Rows.at(0).at(0).toInt(), 2);
     QCOMPARE(stored.Rows.at(0).at(1).toDouble(), 4.0);
+}
+
+// The server itself restarts while a count is open and being read: both
+// stations go on, the header still locked, no read lost.
+void TstServidor::serverRestartMidCount()
+{
+    TAVO_SO_SERVIDOR();
+    const QString cluster = qEnvironmentVariable("TAVO_TESTE_PG_DIR");
+    if (cluster.isEmpty())
+        QSKIP("servidor de teste sem TAVO_TESTE_PG_DIR: não pode ser reiniciado daqui");
+    TEngineDrive drive;
+    auto header = drive.Headers({QStringLiteral("000001")});
+    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
+    lines->Open();
+    auto other = drive.OpenSession();
+    auto elsewhere = drive.Table(QStringLiteral("TAB_INVC"), other.get());
+    elsewhere->Open();
+    header->Edit();
+    header->FieldByName(Situacao)->SetAsString(QStringLiteral("FECHADO"));
+    TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 1, QStringLiteral("A"), 1);
+
+    QProcess restart;
+    restart.setProcessChannelMode(QProcess::ForwardedChannels);
+    restart.start(QStringLiteral("bash"), {QStringLiteral(TAVO_PG_TESTE_SH), QStringLiteral("reiniciar"), cluster});
+    QVERIFY(restart.waitForFinished(120000));
+    QCOMPARE(restart.exitCode(), 0);
+
+    for (int sequence = 2; sequence <= 4; ++sequence)
+        TEngineDrive::AddLine(*lines, QStringLiteral("000001"), sequence, QStringLiteral("B"), 2);
+    QVERIFY(EngineErrorOf([&] { elsewhere->Edit(); }).HasCode(DBIERR_LOCKED));
+    header->Post();
+    elsewhere->Refresh();
+    QCOMPARE(elsewhere->FieldByName(Situacao)->AsString(), QStringLiteral("FECHADO"));
+    const TResultSet stored = other->Select(QStringLiteral("select count(*), sum(Quantidade) from \":N_ESTOQUE:TAB_INVI\""),
+                                            QStringLiteral("N_ESTOQUE"));
+    QCOMPARE(stored.Rows.at(0).at(0).toInt(), 4);
+    QCOMPARE(stored.Rows.at(0).at(1).toDouble(), 7.0);
 }
 
 // Another station took the header while this one was cut off: the lock is
