@@ -1,7 +1,9 @@
 #include "InstanciaUnica.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -10,6 +12,9 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/socket.h>
 #endif
 
 namespace {
@@ -28,6 +33,23 @@ QString Usuario(const QProcessEnvironment &ambiente)
     return QString::number(::getuid());
 #else
     return ambiente.value(QStringLiteral("USERDOMAIN")) + u'\\' + ambiente.value(QStringLiteral("USERNAME"));
+#endif
+}
+
+// The process listening on the other end runs this very program: a copy that
+// is busy (a long removal, a lock retry) is still a running copy.
+bool Mesmo_Programa(qintptr descritor)
+{
+#ifdef Q_OS_LINUX
+    ucred credenciais = {};
+    socklen_t tamanho = sizeof credenciais;
+    if (::getsockopt(int(descritor), SOL_SOCKET, SO_PEERCRED, &credenciais, &tamanho) != 0 || credenciais.pid <= 0)
+        return false;
+    const QString dele = QFileInfo(QStringLiteral("/proc/%1/exe").arg(credenciais.pid)).canonicalFilePath();
+    return !dele.isEmpty() && dele == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+#else
+    Q_UNUSED(descritor);
+    return true;
 #endif
 }
 
@@ -100,7 +122,11 @@ bool TInstanciaUnica::Pedir_Para_Mostrar() const
     connect(&socket, &QLocalSocket::disconnected, &laco, &QEventLoop::quit);
     if (!socket.canReadLine())
         laco.exec();
-    const bool nossa = socket.canReadLine() && socket.readLine() == Resposta;
+    bool nossa = false;
+    if (socket.canReadLine())
+        nossa = socket.readLine() == Resposta;
+    else if (socket.state() == QLocalSocket::ConnectedState)
+        nossa = Mesmo_Programa(socket.socketDescriptor()); // silent: busy, or not ours
     socket.abort();
     return nossa;
 }
