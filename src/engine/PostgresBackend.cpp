@@ -770,8 +770,13 @@ void TPostgresBackend::Rollback()
 {
     pg_conn *connection = m_connection.get();
     if (!connection || PQstatus(connection) != CONNECTION_OK || m_transactionLost) {
+        // The server dropped it with the connection; locks given back in the
+        // meantime are still held on the new one.
+        const bool remade = m_transactionLost && connection && PQstatus(connection) == CONNECTION_OK;
         m_transactionLost = false;
-        m_inTransaction = false; // the server dropped it with the connection
+        m_inTransaction = false;
+        if (remade)
+            ReleaseDeferred();
         return;
     }
     Plain(QStringLiteral("ROLLBACK"));

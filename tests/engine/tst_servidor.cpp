@@ -233,9 +233,11 @@ void TstServidor::transactionCutByDropIsRefusedUntilRolledBack()
 {
     TAVO_SO_SERVIDOR();
     TEngineDrive drive;
+    auto header = drive.Headers({QStringLiteral("000001")});
     auto lines = drive.Table(QStringLiteral("TAB_INVI"));
     lines->Open();
     auto other = drive.OpenSession();
+    header->Edit();
     {
         TTransactionGuard guard(*drive.Session);
         TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 1, QStringLiteral("A"), 1);
@@ -248,7 +250,15 @@ void TstServidor::transactionCutByDropIsRefusedUntilRolledBack()
             QCOMPARE(error.Message(), cut.Message());
         }
         QCOMPARE(EngineErrorOf([&] { guard.Commit(); }).Message(), cut.Message());
+        try {
+            header->Cancel(); // the edit is given up; its lock must not outlive it
+        } catch (const EDBEngineError &) {
+        }
     }
+    auto elsewhere = drive.Table(QStringLiteral("TAB_INVC"), other.get());
+    elsewhere->Open();
+    elsewhere->Edit();
+    elsewhere->Cancel();
     lines->Refresh();
     QCOMPARE(lines->RecordCount(), 0);
     TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 1, QStringLiteral("A"), 1);
