@@ -498,6 +498,11 @@ TPostgresBackend::TResult TPostgresBackend::Resilient(bool repeatable, const std
             Reconnect(); // the next statement finds it working
         } catch (const EDBEngineError &) {
         }
+        if (repeatable) // fell again right after being made
+            throw EDBEngineError(QStringLiteral("A conexão com o servidor PostgreSQL %1 caiu%2. Verifique se o servidor está "
+                                                "no ar e se a rede alcança o servidor, e repita a operação.")
+                                     .arg(Where(), Reason(reason)),
+                                 DBIERR_GENERIC);
         throw EDBEngineError(QStringLiteral("A conexão com o servidor PostgreSQL %1 caiu durante uma gravação%2. "
                                             "Confira se ela foi feita antes de repeti-la.")
                                  .arg(Where(), Reason(reason)),
