@@ -228,7 +228,7 @@ void TPostgresBackend::Refused(const QString &reason) const
     if (reason.contains(QLatin1String("database")) && reason.contains(QLatin1String("does not exist")))
         throw EDBEngineError(QStringLiteral("O banco de dados \"%1\" não existe no servidor PostgreSQL %2").arg(m_settings.Database, Where()),
                              DBIERR_NOTFOUND);
-    if (reason.contains(QLatin1String("SSL")))
+    if (reason.contains(QLatin1String("ssl"), Qt::CaseInsensitive))
         throw EDBEngineError(QStringLiteral("O servidor PostgreSQL %1 não aceitou a conexão com SSL=%2%3")
                                  .arg(Where(), m_settings.SslMode.isEmpty() ? QStringLiteral("prefer") : m_settings.SslMode,
                                       Reason(reason)),

@@ -46,6 +46,7 @@ class TstServidor : public QObject
 private slots:
     void initTestCase();
     void unreachableServerIsNamed();
+    void sslModeReachesTheConnection();
     void refusedLoginIsNamed_data();
     void refusedLoginIsNamed();
     void droppedConnectionIsMadeAgain_data();
@@ -74,6 +75,18 @@ void TstServidor::unreachableServerIsNamed()
     QVERIFY2(error.Message().contains(QStringLiteral("/nao/existe:5499")), qPrintable(error.Message()));
     QVERIFY2(error.Message().contains(QStringLiteral("\"loja\"")), qPrintable(error.Message()));
     QVERIFY(!error.Message().contains(password));
+    QVERIFY(!session.Active());
+}
+
+// The SSL setting reaches libpq: a mode it does not know is refused there,
+// and the message names the setting.
+void TstServidor::sslModeReachesTheConnection()
+{
+    TSession session;
+    session.AddStandardAlias(QStringLiteral("N_ESTOQUE"), QStringLiteral("/x"), QStringLiteral("PARADOX"));
+    session.UseServer({QStringLiteral("/nao/existe"), 5499, QStringLiteral("loja"), QStringLiteral("caixa"), QStringLiteral("quase")});
+    const EDBEngineError error = EngineErrorOf([&] { session.Open(); });
+    QVERIFY2(error.Message().contains(QStringLiteral("SSL=quase")), qPrintable(error.Message()));
     QVERIFY(!session.Active());
 }
 
