@@ -4,6 +4,7 @@
 #
 #   eval "$(bash tools/pg-teste.sh iniciar)"   # starts it, prints export lines
 #   bash tools/pg-teste.sh parar "$TAVO_TESTE_PG_DIR"
+#   bash tools/pg-teste.sh reiniciar "$TAVO_TESTE_PG_DIR"   # as a server restart does
 #
 # Run as root, the server runs as the user postgres (initdb refuses root).
 # The role "tavo" logs in with a password (SCRAM); its password is the table
@@ -86,11 +87,25 @@ parar() {
   rm -rf "$dir"
 }
 
+# Stops the server the way an administrator's restart does (every connection
+# ended) and waits until it takes connections again, on the same options.
+reiniciar() {
+  local dir="${1:-${TAVO_TESTE_PG_DIR:-}}"
+  if [ -z "$dir" ] || [ ! -d "$dir/dados" ]; then
+    echo "pg-teste: diretório do cluster não informado ou inexistente: '$dir'" >&2
+    exit 1
+  fi
+  local bin
+  bin="$(bin_do_servidor)"
+  como_dono "$bin/pg_ctl" -D "$dir/dados" -l "$dir/servidor.log" -m fast -w -t 60 restart >&2
+}
+
 case "$acao" in
   iniciar) iniciar ;;
   parar) parar "${2:-}" ;;
+  reiniciar) reiniciar "${2:-}" ;;
   *)
-    echo "uso: $0 iniciar | parar DIRETORIO" >&2
+    echo "uso: $0 iniciar | parar DIRETORIO | reiniciar DIRETORIO" >&2
     exit 2
     ;;
 esac

@@ -8,6 +8,7 @@
 #include "Mensagens.h"
 #include "ResolvedorUnidade.h"
 #include "Session.h"
+#include "SistemaArquivos.h"
 #include "Table.h"
 #include "TavoInventario.h"
 #include "Unidade.h"
@@ -70,6 +71,9 @@ void Preparar_Sessao(TSession &sessao, const TUnidadeResolvida &unidade, const T
     Unidade::RegistrarAliases(sessao, unidade.Raiz);
     gDiretorio = QStringLiteral("Diretorio: ") + unidade.Letra + QStringLiteral(":\\");
     const TConfiguracaoBanco banco = TConfiguracaoBanco::Ler(Diretorio_Aplicacao() + QStringLiteral("TavoQuadrel.ini"));
+    // The drive's own files are shared safely by the stations of one machine only.
+    if (!banco.Servidor && !banco.UnidadeLocal)
+        TSistemaArquivos::Exigir_Local(unidade.Raiz, unidade.Letra, ambiente.TipoSistemaArquivos);
     banco.Aplicar(sessao);
     if (banco.Servidor)
         sessao.AddPassword(banco.Senha);

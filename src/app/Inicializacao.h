@@ -24,6 +24,8 @@ struct TAmbienteInicio
     // Called with the drive's aliases registered, before the session opens;
     // empty: the drive's own files.
     std::function<void(TSession &)> PrepararSessao;
+    // statfs's type of a folder; empty: the real one.
+    std::function<quint64(const QString &)> TipoSistemaArquivos;
 };
 
 // The program from its first to its last step: refuses a second copy,

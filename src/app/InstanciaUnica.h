@@ -17,13 +17,14 @@ public:
     explicit TInstanciaUnica(const QString &nome, QObject *parent = nullptr);
     ~TInstanciaUnica() override;
 
-    // Socket name of a program title for this user and display, hashed so
-    // that any title and display give a safe name.
+    // Socket of a program title for this user and display, hashed so that
+    // any title and display give a safe name, in the user's runtime directory.
     static QString Nome(const QString &titulo, const QProcessEnvironment &ambiente);
 
-    // True when a running copy was found and asked to show itself. Otherwise
-    // this copy is the first and from now on listens for the next ones; a
-    // socket left behind by a copy that crashed is taken over.
+    // True when a running copy was found and asked to show itself (it must
+    // answer our greeting). Otherwise this copy is the first and from now on
+    // listens for the next ones; a socket left behind by a copy that crashed,
+    // or held by a listener that is not ours, is taken over.
     bool Ja_Em_Execucao();
 
     const QString &NomeServidor() const { return m_nome; }

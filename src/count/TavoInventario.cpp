@@ -108,6 +108,8 @@ void TfrmTavoInventario::FormCreate()
     ds_Tab_InvI = new TDataSource(this);
     ds_Tab_InvI->SetDataSet(DM->tb_Tab_invi);
     connect(ds_Tab_InvI, &TDataSource::DataChange, this, &TfrmTavoInventario::ds_Tab_InvIDataChange);
+    // Queued: the lock is found lost in the middle of a statement.
+    connect(DM, &TDM::EdicaoPerdida, this, &TfrmTavoInventario::DM_EdicaoPerdida, Qt::QueuedConnection);
 
     SetModo_Form(TModoForm::Inicial);
 }
@@ -620,4 +622,15 @@ void TfrmTavoInventario::ds_Tab_InvIDataChange()
     const bool temLinhas = DM->tb_Tab_invi->Active() && !DM->tb_Tab_invi->IsEmpty();
     act_Excluir_Item->setEnabled(temLinhas);
     act_Excluir_Item_Cod_Barra->setEnabled(temLinhas);
+}
+
+// Another station holds the header now: give the edit up, keep what is stored.
+void TfrmTavoInventario::DM_EdicaoPerdida(const QString &Mensagem)
+{
+    if (FModo_Form != TModoForm::Adicao && FModo_Form != TModoForm::Edicao)
+        return;
+    DM->tb_Tab_invc->Cancel();
+    cxedt_Cod_Barras->clear();
+    SetModo_Form(TModoForm::Visualizacao);
+    TMensagens::MSG_Atencao(Mensagem);
 }

@@ -116,6 +116,7 @@ private:
     void SetModo_Form(TModoForm Value);
     void AplicarModoComandos();
     void ds_Tab_InvIDataChange();
+    void DM_EdicaoPerdida(const QString &Mensagem);
     void cxdbdate_Data_InclusaoKeyDown(QKeyEvent *Key);
     void cxdbmemo_ObsKeyDown(QKeyEvent *Key);
     void cxedt_Cod_BarrasKeyDown(QKeyEvent *Key);

@@ -12,6 +12,13 @@ TConfiguracaoBanco TConfiguracaoBanco::Ler(const QString &arquivoIni)
     };
     TConfiguracaoBanco c;
     c.Senha = Ler_Ini_De(arquivoIni, secao, QStringLiteral("SENHA"), QString::fromLatin1(SenhaPadrao));
+    const QString local = ler("UNIDADE_LOCAL").toUpper();
+    if (local == QLatin1String("SIM") || local == QLatin1String("S"))
+        c.UnidadeLocal = true;
+    else if (!local.isEmpty() && local != QLatin1String("NAO") && local != QString::fromUtf8("NÃO") && local != QLatin1String("N"))
+        throw EDBEngineError(QStringLiteral("TavoQuadrel.ini: UNIDADE_LOCAL \"%1\" inválida na seção [BANCO] (use SIM ou NAO)")
+                                 .arg(local),
+                             DBIERR_GENERIC);
     const QString driver = ler("DRIVER").toUpper();
     if (driver.isEmpty() || driver == QLatin1String("SQLITE"))
         return c;
@@ -33,6 +40,15 @@ TConfiguracaoBanco TConfiguracaoBanco::Ler(const QString &arquivoIni)
         throw EDBEngineError(QStringLiteral("TavoQuadrel.ini: falta BANCO (o banco de dados do servidor) na seção [BANCO]"),
                              DBIERR_GENERIC);
     servidor.User = ler("USUARIO");
+    const QString ssl = ler("SSL").toLower();
+    static const QStringList modos{QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
+                                   QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    if (!ssl.isEmpty() && !modos.contains(ssl))
+        throw EDBEngineError(QStringLiteral("TavoQuadrel.ini: SSL \"%1\" inválido na seção [BANCO] "
+                                            "(use DISABLE, ALLOW, PREFER, REQUIRE, VERIFY-CA ou VERIFY-FULL)")
+                                 .arg(ler("SSL")),
+                             DBIERR_GENERIC);
+    servidor.SslMode = ssl;
     c.Servidor = servidor;
     return c;
 }

@@ -16,6 +16,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 TDM *DM = nullptr;
 
 namespace {
@@ -45,6 +47,16 @@ TDataSource *Fonte(TTable *table, QObject *parent, bool autoEdit = true)
 TDM::TDM(QObject *parent) : QObject(parent), m_sessao(std::make_unique<TSession>())
 {
     Pausa = [] { QThread::msleep(500); };
+    m_sessao->SetLocksLostHandler([this](const QStringList &travas) {
+        const bool cabecalho = std::any_of(travas.cbegin(), travas.cend(), [](const QString &trava) {
+            return trava.section(QLatin1Char('.'), 1, 1).compare(QLatin1String("TAB_INVC"), Qt::CaseInsensitive) == 0;
+        });
+        if (cabecalho)
+            emit EdicaoPerdida(QStringLiteral(
+                "A conexão com o servidor caiu e foi refeita, mas enquanto isso outra estação passou a alterar este "
+                "inventário. As alterações do cabeçalho que não tinham sido gravadas foram desfeitas; as leituras já "
+                "gravadas continuam no inventário. Para continuar, use Alterar quando a outra estação terminar."));
+    });
 
     tb_Parametro_Balcao = new TTable(m_sessao.get(), this);
     tb_Parametro_Balcao->setObjectName(QStringLiteral("tb_Parametro_Balcao"));

@@ -40,6 +40,14 @@ public:
     // The 500 ms pause between retries; tests replace it.
     std::function<void()> Pausa;
 
+signals:
+    // The header being edited lost its record lock to another station while
+    // a dropped server connection was made again: the edit must be given up.
+    // `Mensagem` says so to the operator.
+    void EdicaoPerdida(const QString &Mensagem);
+
+public:
+
     TTable *tb_Parametro_Balcao;
     TDataSource *ds_Parametro_Balcao;
     TTable *tb_Empresas;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,11 @@ public:
     // a lock whose holder died blocks no one.
     virtual bool TryLockRecord(const QString &alias, const QString &table, qint64 recordId) = 0;
     virtual void UnlockRecord(const QString &alias, const QString &table, qint64 recordId) = 0;
+
+    // Told which record locks a backend lost for good (a server connection
+    // made again after another station took them); a no-op where locks cannot
+    // be lost.
+    virtual void SetLocksLostHandler(std::function<void(const QStringList &)>) {}
 
     virtual void Begin() = 0;
     virtual void Commit() = 0;

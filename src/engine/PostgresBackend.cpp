@@ -7,6 +7,9 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <functional>
+
+#include <poll.h>
 
 namespace {
 
@@ -193,14 +196,15 @@ void TPostgresBackend::Open(const QList<TAlias> &aliases, const QString &, const
     const QByteArray database = m_settings.Database.toUtf8();
     const QByteArray user = m_settings.User.toUtf8();
     const QByteArray secret = password.toUtf8();
+    const QByteArray sslMode = m_settings.SslMode.isEmpty() ? QByteArrayLiteral("prefer") : m_settings.SslMode.toLatin1();
     // Dates in ISO, and a row another station keeps changing is reported as
     // locked after the same 5 seconds that SQLite waits.
     const char *keys[] = {"host", "port", "dbname", "user", "password", "client_encoding", "options",
-                          "connect_timeout", "application_name", nullptr};
+                          "connect_timeout", "application_name", "sslmode", nullptr};
     const char *values[] = {host.constData(), port.constData(), database.constData(), user.constData(),
                             secret.constData(), "UTF8",
                             "-c DateStyle=ISO -c lock_timeout=5000 -c client_min_messages=warning", "10",
-                            "Tavo Inventario", nullptr};
+                            "Tavo Inventario", sslMode.constData(), nullptr};
     m_connection.reset(PQconnectdbParams(keys, values, 0));
     if (!m_connection)
         throw EDBEngineError(QStringLiteral("Sem memória para conectar ao servidor %1").arg(Where()), DBIERR_GENERIC);
@@ -209,7 +213,7 @@ void TPostgresBackend::Open(const QList<TAlias> &aliases, const QString &, const
         m_connection.reset();
         Refused(reason);
     }
-    PQsetNoticeProcessor(m_connection.get(), [](void *, const char *) {}, nullptr);
+    Listen(m_connection.get());
 }
 
 // The server, the database and the user named; libpq's own words only when
@@ -224,9 +228,21 @@ void TPostgresBackend::Refused(const QString &reason) const
     if (reason.contains(QLatin1String("database")) && reason.contains(QLatin1String("does not exist")))
         throw EDBEngineError(QStringLiteral("O banco de dados \"%1\" não existe no servidor PostgreSQL %2").arg(m_settings.Database, Where()),
                              DBIERR_NOTFOUND);
-    throw EDBEngineError(QStringLiteral("Não foi possível conectar ao servidor PostgreSQL %1 (banco de dados \"%2\"): %3")
-                             .arg(Where(), m_settings.Database, reason.section(QLatin1Char('\n'), 0, 0)),
+    if (reason.contains(QLatin1String("ssl"), Qt::CaseInsensitive))
+        throw EDBEngineError(QStringLiteral("O servidor PostgreSQL %1 não aceitou a conexão com SSL=%2%3")
+                                 .arg(Where(), m_settings.SslMode.isEmpty() ? QStringLiteral("prefer") : m_settings.SslMode,
+                                      Reason(reason)),
+                             DBIERR_GENERIC);
+    throw EDBEngineError(QStringLiteral("Não foi possível conectar ao servidor PostgreSQL %1 (banco de dados \"%2\")%3")
+                             .arg(Where(), m_settings.Database, Reason(reason)),
                          DBIERR_GENERIC);
+}
+
+// ": " and the first line of libpq's words, or nothing when it said nothing.
+QString TPostgresBackend::Reason(const QString &text) const
+{
+    const QString line = Hidden(text).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return line.isEmpty() ? QString() : QStringLiteral(": ") + line;
 }
 
 void TPostgresBackend::Close()
@@ -237,6 +253,7 @@ void TPostgresBackend::Close()
     m_locks.clear();
     m_unlockLater.clear();
     m_inTransaction = false;
+    m_transactionLost = false;
 }
 
 bool TPostgresBackend::IsOpen() const
@@ -244,27 +261,110 @@ bool TPostgresBackend::IsOpen() const
     return m_connection != nullptr;
 }
 
-// The live connection. One the server or the network dropped is made again,
-// but only when nothing depended on it: its locks and its transaction died with
-// it, and a station that believed it still held them must find out instead.
+void TPostgresBackend::SetLocksLostHandler(std::function<void(const QStringList &)> handler)
+{
+    m_locksLost = std::move(handler);
+}
+
+// Notices are not shown; one that says the server is ending the session
+// (57P01 administrator or shutdown, 57P02 crash) marks the connection ended
+// even before its socket closes.
+void TPostgresBackend::Listen(pg_conn *connection)
+{
+    m_endedByServer = false;
+    PQsetNoticeReceiver(
+        connection,
+        [](void *ended, const pg_result *notice) {
+            const char *state = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+            if (state && qstrncmp(state, "57P", 3) == 0)
+                *static_cast<bool *>(ended) = true;
+        },
+        &m_endedByServer);
+}
+
+// True when the server ended an idle connection (a restart, an administrator):
+// it says so on the socket before closing it, so the next statement need not
+// be sent to find out.
+bool TPostgresBackend::DroppedWhileIdle(pg_conn *connection) const
+{
+    if (PQstatus(connection) != CONNECTION_OK)
+        return true;
+    if (PQisBusy(connection))
+        return false;
+    pollfd socket{PQsocket(connection), POLLIN, 0};
+    if (socket.fd < 0)
+        return true;
+    // The server's farewell first, the end of the stream on a later read.
+    for (int reads = 0; reads < 8 && PQstatus(connection) == CONNECTION_OK && ::poll(&socket, 1, 0) > 0; ++reads)
+        PQconsumeInput(connection);
+    return m_endedByServer || PQstatus(connection) != CONNECTION_OK;
+}
+
+// The live connection; one the server dropped is made again first.
 pg_conn *TPostgresBackend::Connection()
 {
     if (!m_connection)
         throw EDBEngineError(ClosedSession, DBIERR_GENERIC);
+    if (m_transactionLost)
+        throw EDBEngineError(TransactionLostText(), DBIERR_GENERIC);
+    if (DroppedWhileIdle(m_connection.get())) {
+        const bool inTransaction = m_inTransaction;
+        Reconnect();
+        if (inTransaction)
+            TransactionLost();
+    }
+    return m_connection.get();
+}
+
+// Connects again with the same settings and takes back the record locks the
+// old connection held, those still free. A lock another station took in the
+// meantime is dropped and reported: the row may have changed under the edit.
+void TPostgresBackend::Reconnect()
+{
     pg_conn *connection = m_connection.get();
-    if (PQstatus(connection) == CONNECTION_OK)
-        return connection;
-    if (m_inTransaction || !m_locks.isEmpty())
-        throw EDBEngineError(QStringLiteral("A conexão com o servidor PostgreSQL %1 foi perdida").arg(Where()), DBIERR_GENERIC);
     m_prepared.clear();
-    m_unlockLater.clear();
+    m_unlockLater.clear(); // gone with the old connection
     PQreset(connection);
-    if (PQstatus(connection) != CONNECTION_OK)
-        throw EDBEngineError(QStringLiteral("Não foi possível reconectar ao servidor PostgreSQL %1: %2")
-                                 .arg(Where(), Hidden(QString::fromUtf8(PQerrorMessage(connection))).section(QLatin1Char('\n'), 0, 0)),
-                             DBIERR_GENERIC);
-    PQsetNoticeProcessor(connection, [](void *, const char *) {}, nullptr);
-    return connection;
+    if (PQstatus(connection) != CONNECTION_OK) {
+        if (m_inTransaction)
+            m_transactionLost = true;
+        throw EDBEngineError(
+            QStringLiteral("A conexão com o servidor PostgreSQL %1 foi perdida e não pôde ser refeita%2. Verifique se o "
+                           "servidor está no ar e se a rede alcança o servidor, e repita a operação: nada foi gravado.")
+                .arg(Where(), Reason(QString::fromUtf8(PQerrorMessage(connection)))),
+            DBIERR_GENERIC);
+    }
+    Listen(connection);
+    QStringList lost;
+    for (const QString &name : std::as_const(m_locks)) {
+        const QVariantList keys = LockKeys(name);
+        const QByteArray first = QByteArray::number(keys.at(0).toInt());
+        const QByteArray second = QByteArray::number(keys.at(1).toInt());
+        const char *values[] = {first.constData(), second.constData()};
+        const TResult result(PQexecParams(connection, LockSql.toUtf8().constData(), 2, nullptr, values, nullptr, nullptr, 0));
+        if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQgetvalue(result.get(), 0, 0)[0] != 't')
+            lost << name;
+    }
+    for (const QString &name : std::as_const(lost))
+        m_locks.remove(name);
+    if (!lost.isEmpty() && m_locksLost)
+        m_locksLost(lost);
+}
+
+QString TPostgresBackend::TransactionLostText() const
+{
+    const bool back = m_connection && PQstatus(m_connection.get()) == CONNECTION_OK;
+    return QStringLiteral("A conexão com o servidor PostgreSQL %1 caiu no meio de uma gravação, que o servidor desfez. %2")
+        .arg(Where(), back ? QStringLiteral("A conexão foi refeita: repita a operação.")
+                           : QStringLiteral("Verifique se o servidor está no ar e se a rede alcança o servidor, e repita a operação."));
+}
+
+// The transaction died with the old connection: every statement is refused
+// until the caller rolls it back, so none of its work is taken for stored.
+void TPostgresBackend::TransactionLost()
+{
+    m_transactionLost = true;
+    throw EDBEngineError(TransactionLostText(), DBIERR_GENERIC);
 }
 
 QString TPostgresBackend::Explain(const QString &state, const pg_result *result) const
@@ -303,8 +403,7 @@ void TPostgresBackend::Fail(const pg_result *result) const
     if (!connection || PQstatus(connection) != CONNECTION_OK) {
         const QString reason = result ? Field(result, PG_DIAG_MESSAGE_PRIMARY)
                                       : (connection ? QString::fromUtf8(PQerrorMessage(connection)) : QString());
-        throw EDBEngineError(QStringLiteral("A conexão com o servidor PostgreSQL %1 foi perdida: %2")
-                                 .arg(Where(), Hidden(reason).section(QLatin1Char('\n'), 0, 0)),
+        throw EDBEngineError(QStringLiteral("A conexão com o servidor PostgreSQL %1 foi perdida%2").arg(Where(), Reason(reason)),
                              DBIERR_GENERIC);
     }
     if (!result)
@@ -356,30 +455,85 @@ QByteArray TPostgresBackend::Prepared(pg_conn *connection, const TBoundStatement
     return name;
 }
 
+// Sends the statement on the live connection. When the connection breaks under
+// it and no transaction was open, it is made again and the statement sent once
+// more, if that cannot do the work twice: it only reads or takes locks, it never
+// reached the server, or the server said it ended the session (and with it the
+// statement) itself.
+TPostgresBackend::TResult TPostgresBackend::Resilient(bool repeatable, const std::function<TResult(pg_conn *)> &send)
+{
+    for (int attempt = 0;; ++attempt) {
+        pg_conn *connection = Connection();
+        const bool inTransaction = m_inTransaction;
+        std::optional<TResult> result;
+        bool sent = true;
+        try {
+            result = send(connection);
+        } catch (const EDBEngineError &) {
+            if (PQstatus(connection) == CONNECTION_OK)
+                throw;
+            sent = false; // preparing it failed
+        }
+        if (PQstatus(connection) == CONNECTION_OK) {
+            Check(*result);
+            return std::move(*result);
+        }
+        const pg_result *failed = result ? result->get() : nullptr;
+        const bool endedByServer = m_endedByServer || (failed && Field(failed, PG_DIAG_SQLSTATE).startsWith(QLatin1String("57P")));
+        if (inTransaction) {
+            try {
+                Reconnect();
+            } catch (const EDBEngineError &) {
+                m_transactionLost = true;
+                throw;
+            }
+            TransactionLost();
+        }
+        if (attempt == 0 && (repeatable || !sent || endedByServer)) {
+            Reconnect();
+            continue;
+        }
+        const QString reason = failed ? Field(failed, PG_DIAG_MESSAGE_PRIMARY) : QString::fromUtf8(PQerrorMessage(connection));
+        try {
+            Reconnect(); // the next statement finds it working
+        } catch (const EDBEngineError &) {
+        }
+        if (repeatable) // fell again right after being made
+            throw EDBEngineError(QStringLiteral("A conexão com o servidor PostgreSQL %1 caiu%2. Verifique se o servidor está "
+                                                "no ar e se a rede alcança o servidor, e repita a operação.")
+                                     .arg(Where(), Reason(reason)),
+                                 DBIERR_GENERIC);
+        throw EDBEngineError(QStringLiteral("A conexão com o servidor PostgreSQL %1 caiu durante uma gravação%2. "
+                                            "Confira se ela foi feita antes de repeti-la.")
+                                 .arg(Where(), Reason(reason)),
+                             DBIERR_GENERIC);
+    }
+}
+
 TPostgresBackend::TResult TPostgresBackend::Run(const TBoundStatement &statement)
 {
-    pg_conn *connection = Connection();
-    const QByteArray name = Prepared(connection, statement);
-    const qsizetype count = statement.Binds.size();
-    std::vector<QByteArray> texts(static_cast<size_t>(count));
-    std::vector<const char *> values(size_t(count), nullptr);
-    for (qsizetype i = 0; i < count; ++i) {
-        if (auto text = ToText(statement.Binds.at(i))) {
-            texts[size_t(i)] = std::move(*text);
-            values[size_t(i)] = texts[size_t(i)].constData();
+    // Reads and record locks (a lock dies with its connection) may be repeated.
+    const bool repeatable = statement.Sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+    return Resilient(repeatable, [&](pg_conn *connection) {
+        const QByteArray name = Prepared(connection, statement);
+        const qsizetype count = statement.Binds.size();
+        std::vector<QByteArray> texts(static_cast<size_t>(count));
+        std::vector<const char *> values(size_t(count), nullptr);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (auto text = ToText(statement.Binds.at(i))) {
+                texts[size_t(i)] = std::move(*text);
+                values[size_t(i)] = texts[size_t(i)].constData();
+            }
         }
-    }
-    TResult result(PQexecPrepared(connection, name.constData(), int(count), values.data(), nullptr, nullptr, 0));
-    Check(result);
-    return result;
+        return TResult(PQexecPrepared(connection, name.constData(), int(count), values.data(), nullptr, nullptr, 0));
+    });
 }
 
 TPostgresBackend::TResult TPostgresBackend::Plain(const QString &sql)
 {
-    pg_conn *connection = Connection();
-    TResult result(PQexec(connection, sql.toUtf8().constData()));
-    Check(result);
-    return result;
+    // BEGIN does nothing that a second try could repeat.
+    const bool repeatable = sql == QLatin1String("BEGIN");
+    return Resilient(repeatable, [&](pg_conn *connection) { return TResult(PQexec(connection, sql.toUtf8().constData())); });
 }
 
 TResultSet TPostgresBackend::Select(const TBoundStatement &statement)
@@ -603,6 +757,8 @@ void TPostgresBackend::Begin()
 
 void TPostgresBackend::Commit()
 {
+    if (m_transactionLost)
+        throw EDBEngineError(TransactionLostText(), DBIERR_GENERIC);
     pg_conn *connection = Connection();
     // The server would answer COMMIT with a silent ROLLBACK: say so, and leave
     // the transaction open for the caller to roll back.
@@ -618,8 +774,14 @@ void TPostgresBackend::Commit()
 void TPostgresBackend::Rollback()
 {
     pg_conn *connection = m_connection.get();
-    if (!connection || PQstatus(connection) != CONNECTION_OK) {
-        m_inTransaction = false; // the server dropped it with the connection
+    if (!connection || PQstatus(connection) != CONNECTION_OK || m_transactionLost) {
+        // The server dropped it with the connection; locks given back in the
+        // meantime are still held on the new one.
+        const bool remade = m_transactionLost && connection && PQstatus(connection) == CONNECTION_OK;
+        m_transactionLost = false;
+        m_inTransaction = false;
+        if (remade)
+            ReleaseDeferred();
         return;
     }
     Plain(QStringLiteral("ROLLBACK"));

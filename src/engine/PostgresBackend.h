@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+
 #include <memory>
 
 struct pg_conn;
@@ -43,6 +45,11 @@ public:
     bool TryLockRecord(const QString &alias, const QString &table, qint64 recordId) override;
     void UnlockRecord(const QString &alias, const QString &table, qint64 recordId) override;
 
+    // Called, during the statement that found the connection dropped and made
+    // it again, with the locks ("ALIAS.TABLE.id") another station took in
+    // between; those are no longer held.
+    void SetLocksLostHandler(std::function<void(const QStringList &)> handler) override;
+
     void Begin() override;
     void Commit() override;
     void Rollback() override;
@@ -59,6 +66,12 @@ private:
     using TResult = std::unique_ptr<pg_result, TResultFree>;
 
     pg_conn *Connection();
+    void Listen(pg_conn *connection);
+    bool DroppedWhileIdle(pg_conn *connection) const;
+    void Reconnect();
+    [[noreturn]] void TransactionLost();
+    QString TransactionLostText() const;
+    TResult Resilient(bool repeatable, const std::function<TResult(pg_conn *)> &send);
     TResult Run(const TBoundStatement &statement);
     TResult Plain(const QString &sql);
     QByteArray Prepared(pg_conn *connection, const TBoundStatement &statement);
@@ -68,6 +81,7 @@ private:
     QString Explain(const QString &state, const pg_result *result) const;
     QString Where() const;
     QString Hidden(QString text) const;
+    QString Reason(const QString &text) const;
     bool ReleaseOnServer(const QString &key);
     void ReleaseDeferred();
 
@@ -81,4 +95,7 @@ private:
     QSet<QString> m_locks;      // "ALIAS.TABLE.id" held through this connection
     QSet<QString> m_unlockLater; // released while a failed transaction refused the call
     bool m_inTransaction = false;
+    bool m_endedByServer = false; // the server said it is ending the session
+    bool m_transactionLost = false; // died with a dropped connection; refused until rolled back
+    std::function<void(const QStringList &)> m_locksLost;
 };

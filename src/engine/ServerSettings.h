@@ -10,4 +10,5 @@ struct TServerSettings
     int Port = 5432;
     QString Database;
     QString User;
+    QString SslMode; // libpq's sslmode; empty: libpq's default (prefer)
 };

@@ -72,7 +72,15 @@ void TSession::Open()
     if (m_backend && m_backend->IsOpen())
         return;
     m_backend = m_factory();
+    m_backend->SetLocksLostHandler(m_locksLost);
     m_backend->Open(m_aliases, m_netDir, m_password);
+}
+
+void TSession::SetLocksLostHandler(std::function<void(const QStringList &)> handler)
+{
+    m_locksLost = std::move(handler);
+    if (m_backend)
+        m_backend->SetLocksLostHandler(m_locksLost);
 }
 
 bool TSession::Active() const

@@ -47,6 +47,11 @@ public:
 
     TBackend &Backend();
 
+    // Told the record locks ("ALIAS.TABLE.id") the backend lost for good when
+    // it made a dropped server connection again; the edits that counted on
+    // them are no longer protected.
+    void SetLocksLostHandler(std::function<void(const QStringList &)> handler);
+
     // Stored shape of a table, cached; nullopt when missing.
     std::optional<TTableDef> TableDef(const QString &alias, const QString &table);
     std::optional<TFieldType> ColumnType(const QString &alias, const QString &table, const QString &column);
@@ -69,6 +74,7 @@ private:
     QString m_password;
     QHash<QString, std::optional<TTableDef>> m_catalog;
     int m_transactionDepth = 0;
+    std::function<void(const QStringList &)> m_locksLost;
 };
 
 // Rolls back unless Commit() is called. Nested guards join the outer one.

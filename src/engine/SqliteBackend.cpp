@@ -357,13 +357,13 @@ bool TSqliteBackend::TryLockRecord(const QString &alias, const QString &table, q
         }
         m_locks = std::make_unique<TFileRecordLocks>(QDir(dir).filePath(QStringLiteral("tavo-travas")));
     }
-    return m_locks->TryLock(QStringLiteral("%1.%2.%3").arg(alias, table).arg(recordId));
+    return m_locks->TryLock(alias + QLatin1Char('.') + table, recordId);
 }
 
 void TSqliteBackend::UnlockRecord(const QString &alias, const QString &table, qint64 recordId)
 {
     if (m_locks)
-        m_locks->Unlock(QStringLiteral("%1.%2.%3").arg(alias, table).arg(recordId));
+        m_locks->Unlock(alias + QLatin1Char('.') + table, recordId);
 }
 
 void TSqliteBackend::Begin()

@@ -240,6 +240,58 @@ private slots:
         Verificar_Encerramento(codigo);
     }
 
+    // The drive's own files on a network file system would be shared by
+    // several machines, which they cannot bear: start-up says so and stops,
+    // unless the settings declare the drive local.
+    void unidade_de_rede_data()
+    {
+        QTest::addColumn<quint64>("tipo");
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("rede"); // empty: the program starts
+        QTest::newRow("nfs") << quint64(0x6969) << QString() << QStringLiteral("NFS");
+        QTest::newRow("cifs") << quint64(0xFF534D42) << QString() << QStringLiteral("SMB/CIFS");
+        QTest::newRow("smb2") << quint64(0xFE534D42) << QString() << QStringLiteral("SMB/CIFS");
+        QTest::newRow("sshfs") << quint64(0x65735546) << QString() << QStringLiteral("FUSE");
+        QTest::newRow("9p") << quint64(0x01021997) << QString() << QStringLiteral("9p");
+        QTest::newRow("nfs declarada local") << quint64(0x6969) << QStringLiteral("[BANCO]\r\nUNIDADE_LOCAL=SIM\r\n") << QString();
+        QTest::newRow("ext4") << quint64(0xEF53) << QString() << QString();
+    }
+
+    void unidade_de_rede()
+    {
+        QFETCH(quint64, tipo);
+        QFETCH(QString, ini);
+        QFETCH(QString, rede);
+        Criar_Unidade(QStringLiteral("X"));
+        if (!ini.isEmpty())
+            Escrever_Ini(ini);
+        QStringList consultadas;
+        TAmbienteInicio ambiente = Ambiente();
+        ambiente.TipoSistemaArquivos = [&](const QString &pasta) {
+            consultadas << pasta;
+            return tipo;
+        };
+        TRespondedorObservador respondedor;
+
+        const int codigo = TInicializacao::Executar({"001", "000123", "X"}, ambiente);
+
+        if (rede.isEmpty()) {
+            QVERIFY(respondedor.Pedidos().empty());
+            QVERIFY(fObservado.Rodou);
+        } else {
+            QCOMPARE(consultadas.size(), 1);
+            QVERIFY2(consultadas.at(0).endsWith(QStringLiteral("/X/Sistemas")), qPrintable(consultadas.at(0)));
+            QCOMPARE(respondedor.Pedidos().size(), size_t(1));
+            QCOMPARE(respondedor.Pedidos().front().Tipo, MsErro);
+            const QString texto = respondedor.Pedidos().front().Texto;
+            for (const QString &parte : {rede, QStringLiteral("README"), QStringLiteral("UNIDADE_LOCAL=SIM")})
+                QVERIFY2(texto.contains(parte), qPrintable(texto));
+            QVERIFY(!fObservado.Rodou);
+            QCOMPARE(fJanelasCriadas, 0);
+        }
+        Verificar_Encerramento(codigo);
+    }
+
     // The program reaches the drive's tables on the server the settings name.
     void servidor_do_ini()
     {

@@ -325,6 +325,72 @@ private slots:
         QCOMPARE(j.Modo_Form(), TModoForm::Visualizacao);
         cab.Cancel();
     }
+
+    // The server dropped the station's connection during an edit. The read
+    // that finds out is stored on a new connection; when another station took
+    // the count meanwhile, the window gives the edit up with one message.
+    void conexaoRefeitaNoMeioDaContagem_data()
+    {
+        QTest::addColumn<bool>("tomada");
+        QTest::newRow("contagem ainda livre") << false;
+        QTest::newRow("outra estação a tomou") << true;
+    }
+
+    void conexaoRefeitaNoMeioDaContagem()
+    {
+        TAVO_SO_SERVIDOR();
+        QFETCH(bool, tomada);
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        t.unidade.AdicionarItem(QStringLiteral("12345"), QStringLiteral("CANETA AZUL"));
+        t.unidade.AdicionarSaldo(QStringLiteral("001"), QStringLiteral("12345"), Dia.year(), Dia.month(), 4.0, 10.0, 1.0);
+        t.unidade.AdicionarEstqPrm(QStringLiteral("001"), QStringLiteral("12345"));
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000007"), QStringLiteral("001"), Dia));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        j.act_Alterar->trigger();
+        QCOMPARE(j.Modo_Form(), TModoForm::Edicao);
+
+        TSession outra;
+        TBancoTeste::Configurar(outra, t.unidade.Raiz());
+        outra.Open();
+        const QVariant pid = DM->Sessao().Backend().Select({QStringLiteral("SELECT pg_backend_pid()"), {}}).Rows.at(0).at(0);
+        outra.Backend().Select({QStringLiteral("SELECT pg_terminate_backend($1::integer)"), {pid}});
+        QTRY_VERIFY(outra.Backend()
+                        .Select({QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = $1::integer"), {pid}})
+                        .Rows.at(0)
+                        .at(0)
+                        .toInt()
+                    == 0);
+        TTable cab(&outra);
+        cab.SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+        cab.SetTableName(QStringLiteral("TAB_INVC"));
+        cab.Open();
+        if (tomada)
+            cab.Edit();
+
+        j.cxedt_Cod_Barras->setText(QStringLiteral("12345"));
+        QTest::keyClick(j.cxedt_Cod_Barras, Qt::Key_Return);
+        QCoreApplication::processEvents();
+
+        const TResultSet linhas = outra.Select(QStringLiteral("select count(*) from \":N_ESTOQUE:TAB_INVI\""), QStringLiteral("N_ESTOQUE"));
+        QCOMPARE(linhas.Rows.at(0).at(0).toInt(), 1);
+        if (!tomada) {
+            QVERIFY2(t.Textos().isEmpty(), qPrintable(t.Textos().join(QLatin1Char('|'))));
+            QCOMPARE(j.Modo_Form(), TModoForm::Edicao);
+            j.act_Gravar->trigger();
+            QCOMPARE(j.Modo_Form(), TModoForm::Visualizacao);
+            return;
+        }
+        QTRY_COMPARE(j.Modo_Form(), TModoForm::Visualizacao);
+        QCOMPARE(t.Textos().size(), 1);
+        QVERIFY2(t.Textos().at(0).contains(QStringLiteral("outra estação")), qPrintable(t.Textos().at(0)));
+        QVERIFY(DM->tb_Tab_invc->State() == TDataSetState::dsBrowse);
+        cab.Cancel();
+        // Once the other station is done, the count can be taken up again.
+        j.act_Alterar->trigger();
+        QCOMPARE(j.Modo_Form(), TModoForm::Edicao);
+        j.act_Gravar->trigger();
+    }
 };
 
 QTEST_MAIN(TstJanela)

@@ -21,6 +21,8 @@ class TestConfiguracao : public QObject
 private slots:
     void ler_data();
     void ler();
+    void opcoes_data();
+    void opcoes();
     void erros_data();
     void erros();
 };
@@ -77,6 +79,36 @@ void TestConfiguracao::ler()
     QVERIFY2(!c.Descricao().contains(senha), qPrintable(c.Descricao()));
 }
 
+void TestConfiguracao::opcoes_data()
+{
+    QTest::addColumn<QString>("linhas");
+    QTest::addColumn<QString>("ssl"); // as handed to libpq
+    QTest::addColumn<bool>("local");
+    QTest::newRow("nenhuma") << S("") << S("") << false;
+    QTest::newRow("ssl exigido") << S("SSL=REQUIRE\r\n") << S("require") << false;
+    QTest::newRow("ssl verificado") << S("ssl=Verify-Full\r\n") << S("verify-full") << false;
+    QTest::newRow("ssl desligado") << S("SSL=disable\r\n") << S("disable") << false;
+    QTest::newRow("unidade local") << S("UNIDADE_LOCAL=SIM\r\n") << S("") << true;
+    QTest::newRow("unidade de rede") << S("UNIDADE_LOCAL=nao\r\n") << S("") << false;
+}
+
+void TestConfiguracao::opcoes()
+{
+    QFETCH(QString, linhas);
+    QFETCH(QString, ssl);
+    QFETCH(bool, local);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("TavoQuadrel.ini"));
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write((S("[BANCO]\r\nDRIVER=POSTGRESQL\r\nBANCO=tavo\r\n") + linhas).toUtf8());
+    f.close();
+    const TConfiguracaoBanco c = TConfiguracaoBanco::Ler(arquivo);
+    QVERIFY(c.Servidor.has_value());
+    QCOMPARE(c.Servidor->SslMode, ssl);
+    QCOMPARE(c.UnidadeLocal, local);
+}
+
 void TestConfiguracao::erros_data()
 {
     QTest::addColumn<QString>("conteudo");
@@ -85,6 +117,8 @@ void TestConfiguracao::erros_data()
     QTest::newRow("porta não numérica") << S("[BANCO]\r\nDRIVER=POSTGRESQL\r\nPORTA=abc\r\nBANCO=x\r\n") << S("PORTA");
     QTest::newRow("porta fora da faixa") << S("[BANCO]\r\nDRIVER=POSTGRESQL\r\nPORTA=70000\r\nBANCO=x\r\n") << S("PORTA");
     QTest::newRow("sem banco") << S("[BANCO]\r\nDRIVER=POSTGRESQL\r\nSERVIDOR=loja\r\n") << S("BANCO");
+    QTest::newRow("ssl desconhecido") << S("[BANCO]\r\nDRIVER=POSTGRESQL\r\nBANCO=x\r\nSSL=sempre\r\n") << S("SSL");
+    QTest::newRow("unidade local ambígua") << S("[BANCO]\r\nUNIDADE_LOCAL=talvez\r\n") << S("UNIDADE_LOCAL");
 }
 
 void TestConfiguracao::erros()

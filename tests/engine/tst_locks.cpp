@@ -1,6 +1,8 @@
 #include "EngineDrive.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -74,6 +76,7 @@ private slots:
     void otherTableOfSameSessionSeesLock();
     void closingReleasesLock();
     void otherProcessHoldsLockUntilItDies();
+    void lockFilesAreOnePerTableAndPrivate();
 };
 
 void TstLocks::initTestCase()
@@ -217,6 +220,47 @@ void TstLocks::otherProcessHoldsLockUntilItDies()
     QTRY_VERIFY_WITH_TIMEOUT(!Locked([&] { fixture.Header->Edit(); }), 10000);
     QCOMPARE(fixture.Header->State(), TDataSetState::dsEdit);
     fixture.Header->Cancel();
+}
+
+// However many records were locked, the lock directory holds one file per
+// table, and neither it nor the files are open to other users.
+void TstLocks::lockFilesAreOnePerTableAndPrivate()
+{
+    TAVO_SO_SQLITE("the server keeps its own locks");
+    TTwoHeaders fixture;
+    auto session = fixture.Drive.OpenSession();
+    TBackend &mine = fixture.Drive.Session->Backend();
+    TBackend &theirs = session->Backend();
+    const QString alias = QStringLiteral("N_ESTOQUE");
+    const QString lines = QStringLiteral("TAB_INVI");
+    for (const qint64 id : {qint64(1), qint64(2), qint64(3), qint64(2500), qint64(5'000'000'000)}) {
+        QVERIFY(mine.TryLockRecord(alias, lines, id));
+        QVERIFY(!theirs.TryLockRecord(alias, lines, id));
+        QVERIFY(!mine.TryLockRecord(alias, lines, id)); // another table of this session
+        QVERIFY(theirs.TryLockRecord(alias, lines, id + 1)); // the next byte is another record
+        theirs.UnlockRecord(alias, lines, id + 1);
+    }
+    for (qint64 id = 1; id <= 2500; ++id) {
+        mine.UnlockRecord(alias, lines, id);
+        QVERIFY(mine.TryLockRecord(alias, lines, id));
+        mine.UnlockRecord(alias, lines, id);
+    }
+    QVERIFY(theirs.TryLockRecord(alias, lines, 2500));
+    theirs.UnlockRecord(alias, lines, 2500);
+    fixture.Header->Edit();
+    fixture.Header->Cancel();
+
+    const QDir directory(QDir(fixture.Drive.Session->NetFileDir()).filePath(QStringLiteral("tavo-travas")));
+    const QFileInfoList files = directory.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList names;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    for (const QFileInfo &file : files) {
+        names << file.fileName();
+        QCOMPARE(file.permissions() & others, QFileDevice::Permissions());
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("N_ESTOQUE.TAB_INVC.lck"), QStringLiteral("N_ESTOQUE.TAB_INVI.lck")}));
+    QCOMPARE(QFileInfo(directory.path()).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
 }
 
 int main(int argc, char **argv)

@@ -4,6 +4,8 @@
 
 #include "EngineDrive.h"
 
+#include <QProcess>
+
 namespace {
 
 const QString Numero = QStringLiteral("Numero do Lancamento");
@@ -14,10 +16,25 @@ qint64 ConnectionId(TSession &session)
     return session.Backend().Select({QStringLiteral("SELECT pg_backend_pid()"), {}}).Rows.at(0).at(0).toLongLong();
 }
 
-// What an administrator or a restarted server does to a station.
-void Drop(TSession &by, qint64 connection)
+// What an administrator or a restarted server does to a station; `settled`:
+// wait until the station's server process is gone.
+void Drop(TSession &by, qint64 connection, bool settled = false)
 {
     by.Backend().Select({QStringLiteral("SELECT pg_terminate_backend($1::integer)"), {connection}});
+    if (!settled)
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(by.Backend()
+                                 .Select({QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = $1::integer"), {connection}})
+                                 .Rows.at(0)
+                                 .at(0)
+                                 .toInt()
+                                 == 0,
+                             10000);
+}
+
+QString DatabaseOf(TSession &session)
+{
+    return session.Backend().Select({QStringLiteral("SELECT current_database()"), {}}).Rows.at(0).at(0).toString();
 }
 
 } // namespace
@@ -29,9 +46,15 @@ class TstServidor : public QObject
 private slots:
     void initTestCase();
     void unreachableServerIsNamed();
+    void sslModeReachesTheConnection();
     void refusedLoginIsNamed_data();
     void refusedLoginIsNamed();
-    void lostConnectionIsMadeAgainWhenNothingHangsOnIt();
+    void droppedConnectionIsMadeAgain_data();
+    void droppedConnectionIsMadeAgain();
+    void serverRestartMidCount();
+    void lockTakenMeanwhileIsReportedLost();
+    void transactionCutByDropIsRefusedUntilRolledBack();
+    void serverDownIsToldAndOutlived();
     void spoiledTransactionIsNotCommitted();
     void rowChangedInAnotherTransactionIsLocked();
 };
@@ -46,12 +69,24 @@ void TstServidor::unreachableServerIsNamed()
     const QString password = QStringLiteral("segredo-7781");
     TSession session;
     session.AddStandardAlias(QStringLiteral("N_ESTOQUE"), QStringLiteral("/x"), QStringLiteral("PARADOX"));
-    session.UseServer({QStringLiteral("/nao/existe"), 5499, QStringLiteral("loja"), QStringLiteral("caixa")});
+    session.UseServer({QStringLiteral("/nao/existe"), 5499, QStringLiteral("loja"), QStringLiteral("caixa"), QString()});
     session.AddPassword(password);
     const EDBEngineError error = EngineErrorOf([&] { session.Open(); });
     QVERIFY2(error.Message().contains(QStringLiteral("/nao/existe:5499")), qPrintable(error.Message()));
     QVERIFY2(error.Message().contains(QStringLiteral("\"loja\"")), qPrintable(error.Message()));
     QVERIFY(!error.Message().contains(password));
+    QVERIFY(!session.Active());
+}
+
+// The SSL setting reaches libpq: a mode it does not know is refused there,
+// and the message names the setting.
+void TstServidor::sslModeReachesTheConnection()
+{
+    TSession session;
+    session.AddStandardAlias(QStringLiteral("N_ESTOQUE"), QStringLiteral("/x"), QStringLiteral("PARADOX"));
+    session.UseServer({QStringLiteral("/nao/existe"), 5499, QStringLiteral("loja"), QStringLiteral("caixa"), QStringLiteral("quase")});
+    const EDBEngineError error = EngineErrorOf([&] { session.Open(); });
+    QVERIFY2(error.Message().contains(QStringLiteral("SSL=quase")), qPrintable(error.Message()));
     QVERIFY(!session.Active());
 }
 
@@ -87,50 +122,194 @@ void TstServidor::refusedLoginIsNamed()
     QVERIFY(!error.Message().contains(secret));
 }
 
-// Outside a transaction and without locks the next statement reconnects. A
-// station that held a lock is told, until it gives the edit up: the server
-// freed that lock with the connection, and another station may have the row.
-void TstServidor::lostConnectionIsMadeAgainWhenNothingHangsOnIt()
+// A restart of the server, or an administrator, ends the station's connection
+// while a count is open: the next statement connects again, the header lock is
+// taken back and the read is stored, as if nothing had happened.
+void TstServidor::droppedConnectionIsMadeAgain_data()
+{
+    QTest::addColumn<bool>("settled"); // the old connection is gone before the read
+    QTest::newRow("connection already gone") << true;
+    QTest::newRow("read races the drop") << false;
+}
+
+void TstServidor::droppedConnectionIsMadeAgain()
+{
+    TAVO_SO_SERVIDOR();
+    QFETCH(bool, settled);
+    TEngineDrive drive;
+    auto header = drive.Headers({QStringLiteral("000001")});
+    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
+    lines->Open();
+    TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 1, QStringLiteral("A"), 1);
+    QStringList lost;
+    drive.Session->SetLocksLostHandler([&](const QStringList &locks) { lost << locks; });
+    header->Edit();
+    header->FieldByName(Situacao)->SetAsString(QStringLiteral("FECHADO"));
+    auto other = drive.OpenSession();
+
+    Drop(*other, ConnectionId(*drive.Session), settled);
+    try {
+        TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 2, QStringLiteral("B"), 3);
+    } catch (const EDBEngineError &error) {
+        // Cut while the insert was on its way: whether the server did it
+        // cannot be known, and the operator is told to look before repeating.
+        QVERIFY2(!settled, qPrintable(error.Message()));
+        QVERIFY2(error.Message().contains(QStringLiteral("Confira")), qPrintable(error.Message()));
+        lines->Cancel();
+        lines->Refresh();
+        if (lines->RecordCount() == 1)
+            TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 2, QStringLiteral("B"), 3);
+    }
+
+    auto elsewhere = drive.Table(QStringLiteral("TAB_INVC"), other.get());
+    elsewhere->Open();
+    QVERIFY(EngineErrorOf([&] { elsewhere->Edit(); }).HasCode(DBIERR_LOCKED));
+    header->Post();
+    QVERIFY(lost.isEmpty());
+    elsewhere->Refresh();
+    QCOMPARE(elsewhere->FieldByName(Situacao)->AsString(), QStringLiteral("FECHADO"));
+    const TResultSet stored = other->Select(QStringLiteral("select count(*), sum(Quantidade) from \":N_ESTOQUE:TAB_INVI\""),
+                                            QStringLiteral("N_ESTOQUE"));
+    QCOMPARE(stored.Rows.at(0).at(0).toInt(), 2);
+    QCOMPARE(stored.Rows.at(0).at(1).toDouble(), 4.0);
+}
+
+// The server itself restarts while a count is open and being read: both
+// stations go on, the header still locked, no read lost.
+void TstServidor::serverRestartMidCount()
+{
+    TAVO_SO_SERVIDOR();
+    const QString cluster = qEnvironmentVariable("TAVO_TESTE_PG_DIR");
+    if (cluster.isEmpty())
+        QSKIP("servidor de teste sem TAVO_TESTE_PG_DIR: não pode ser reiniciado daqui");
+    TEngineDrive drive;
+    auto header = drive.Headers({QStringLiteral("000001")});
+    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
+    lines->Open();
+    auto other = drive.OpenSession();
+    auto elsewhere = drive.Table(QStringLiteral("TAB_INVC"), other.get());
+    elsewhere->Open();
+    header->Edit();
+    header->FieldByName(Situacao)->SetAsString(QStringLiteral("FECHADO"));
+    TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 1, QStringLiteral("A"), 1);
+
+    QProcess restart;
+    restart.setProcessChannelMode(QProcess::ForwardedChannels);
+    restart.start(QStringLiteral("bash"), {QStringLiteral(TAVO_PG_TESTE_SH), QStringLiteral("reiniciar"), cluster});
+    QVERIFY(restart.waitForFinished(120000));
+    QCOMPARE(restart.exitCode(), 0);
+
+    for (int sequence = 2; sequence <= 4; ++sequence)
+        TEngineDrive::AddLine(*lines, QStringLiteral("000001"), sequence, QStringLiteral("B"), 2);
+    QVERIFY(EngineErrorOf([&] { elsewhere->Edit(); }).HasCode(DBIERR_LOCKED));
+    header->Post();
+    elsewhere->Refresh();
+    QCOMPARE(elsewhere->FieldByName(Situacao)->AsString(), QStringLiteral("FECHADO"));
+    const TResultSet stored = other->Select(QStringLiteral("select count(*), sum(Quantidade) from \":N_ESTOQUE:TAB_INVI\""),
+                                            QStringLiteral("N_ESTOQUE"));
+    QCOMPARE(stored.Rows.at(0).at(0).toInt(), 4);
+    QCOMPARE(stored.Rows.at(0).at(1).toDouble(), 7.0);
+}
+
+// Another station took the header while this one was cut off: the lock is
+// reported lost instead of being believed held, and the station goes on.
+void TstServidor::lockTakenMeanwhileIsReportedLost()
 {
     TAVO_SO_SERVIDOR();
     TEngineDrive drive;
-    auto header = drive.Headers({QStringLiteral("000001"), QStringLiteral("000002")});
-    auto other = drive.OpenSession();
-
-    Drop(*other, ConnectionId(*drive.Session));
-    const EDBEngineError lost = EngineErrorOf([&] { header->Refresh(); });
-    QVERIFY2(lost.Message().contains(QStringLiteral("perdida")), qPrintable(lost.Message()));
-    header->Refresh();
-    QCOMPARE(header->RecordCount(), 2);
-
-    header->First();
+    auto header = drive.Headers({QStringLiteral("000001")});
+    QStringList lost;
+    drive.Session->SetLocksLostHandler([&](const QStringList &locks) { lost << locks; });
     header->Edit();
-    header->FieldByName(Situacao)->SetAsString(QStringLiteral("CONFIRMADO"));
-    Drop(*other, ConnectionId(*drive.Session));
+    auto other = drive.OpenSession();
+    Drop(*other, ConnectionId(*drive.Session), true);
     auto elsewhere = drive.Table(QStringLiteral("TAB_INVC"), other.get());
     elsewhere->Open();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            try {
-                elsewhere->Edit();
-                return true;
-            } catch (const EDBEngineError &) {
-                return false;
-            }
-        }(),
-        10000);
-    QVERIFY(EngineErrorOf([&] { header->Post(); }).Message().contains(QStringLiteral("perdida")));
-    auto reader = drive.Table(QStringLiteral("TAB_INVC"));
-    QVERIFY(EngineErrorOf([&] { reader->Open(); }).Message().contains(QStringLiteral("perdida")));
-    QCOMPARE(header->State(), TDataSetState::dsEdit);
+    elsewhere->Edit();
 
-    header->Cancel();
-    elsewhere->Cancel();
+    auto reader = drive.Table(QStringLiteral("TAB_INVC"));
     reader->Open();
-    QCOMPARE(reader->FieldByName(Situacao)->AsString(), QStringLiteral("ABERTO"));
-    header->Edit(); // the lock is taken on the new connection
-    QVERIFY(EngineErrorOf([&] { elsewhere->Edit(); }).HasCode(DBIERR_LOCKED));
+    QCOMPARE(reader->RecordCount(), 1);
+    QCOMPARE(lost.size(), 1);
+    QVERIFY2(lost.at(0).startsWith(QStringLiteral("N_ESTOQUE.TAB_INVC.")), qPrintable(lost.at(0)));
     header->Cancel();
+    QVERIFY(EngineErrorOf([&] { header->Edit(); }).HasCode(DBIERR_LOCKED));
+    elsewhere->Cancel();
+    header->Edit();
+    header->Cancel();
+}
+
+// A transaction cut by the drop is gone on the server: its statements and
+// its commit are refused with one message that says what to do, until it is
+// rolled back; then the station works again, none of its rows stored.
+void TstServidor::transactionCutByDropIsRefusedUntilRolledBack()
+{
+    TAVO_SO_SERVIDOR();
+    TEngineDrive drive;
+    auto header = drive.Headers({QStringLiteral("000001")});
+    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
+    lines->Open();
+    auto other = drive.OpenSession();
+    header->Edit();
+    {
+        TTransactionGuard guard(*drive.Session);
+        TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 1, QStringLiteral("A"), 1);
+        Drop(*other, ConnectionId(*drive.Session), true);
+        const EDBEngineError cut = EngineErrorOf([&] { TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 2, QStringLiteral("B"), 1); });
+        QVERIFY2(cut.Message().contains(QStringLiteral("repita a operação")), qPrintable(cut.Message()));
+        try {
+            lines->Cancel(); // rereading the row is refused as well
+        } catch (const EDBEngineError &error) {
+            QCOMPARE(error.Message(), cut.Message());
+        }
+        QCOMPARE(EngineErrorOf([&] { guard.Commit(); }).Message(), cut.Message());
+        try {
+            header->Cancel(); // the edit is given up; its lock must not outlive it
+        } catch (const EDBEngineError &) {
+        }
+    }
+    auto elsewhere = drive.Table(QStringLiteral("TAB_INVC"), other.get());
+    elsewhere->Open();
+    elsewhere->Edit();
+    elsewhere->Cancel();
+    lines->Refresh();
+    QCOMPARE(lines->RecordCount(), 0);
+    TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 1, QStringLiteral("A"), 1);
+    QCOMPARE(other->Select(QStringLiteral("select count(*) from \":N_ESTOQUE:TAB_INVI\""), QStringLiteral("N_ESTOQUE"))
+                 .Rows.at(0).at(0).toInt(),
+             1);
+}
+
+// A server that is down when the station reads: one message that names it and
+// says what to do, no dangling separator; once it is back the station goes on.
+void TstServidor::serverDownIsToldAndOutlived()
+{
+    TAVO_SO_SERVIDOR();
+    TEngineDrive drive;
+    auto header = drive.Headers({QStringLiteral("000001")});
+    header->Edit();
+    auto other = drive.OpenSession();
+    const QString database = TDialect::QuoteIdent(DatabaseOf(*other));
+    // The server takes no new connection from the station for a while.
+    other->Backend().Execute({QStringLiteral("ALTER DATABASE ") + database
+                                  + QStringLiteral(" CONNECTION LIMIT 1"),
+                              {}});
+    Drop(*other, ConnectionId(*drive.Session), true);
+    auto reader = drive.Table(QStringLiteral("TAB_INVC"));
+    const EDBEngineError down = EngineErrorOf([&] { reader->Open(); });
+    other->Backend().Execute({QStringLiteral("ALTER DATABASE ") + database
+                                  + QStringLiteral(" CONNECTION LIMIT -1"),
+                              {}});
+    QVERIFY2(down.Message().contains(QStringLiteral("não pôde ser refeita")), qPrintable(down.Message()));
+    QVERIFY2(down.Message().contains(QStringLiteral("Verifique")), qPrintable(down.Message()));
+    QVERIFY2(!down.Message().trimmed().endsWith(QLatin1Char(':')), qPrintable(down.Message()));
+
+    reader->Open();
+    QCOMPARE(reader->RecordCount(), 1);
+    auto elsewhere = drive.Table(QStringLiteral("TAB_INVC"), other.get());
+    elsewhere->Open();
+    QVERIFY(EngineErrorOf([&] { elsewhere->Edit(); }).HasCode(DBIERR_LOCKED));
+    header->Post();
 }
 
 // On the server a failed statement spoils its whole transaction: committing
