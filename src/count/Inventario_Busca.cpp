@@ -63,9 +63,10 @@ TfrmInventario_Busca::TfrmInventario_Busca(QWidget *parent)
 
     dxcb_Empresa->setObjectName(QStringLiteral("dxcb_Empresa"));
     dxcb_Empresa->setToolTip(QStringLiteral("Empresa"));
-    // 200 pixels as designed; narrower only where the bar runs out of room.
+    // 200 pixels as designed, wider for a long trade name.
     dxcb_Empresa->setMinimumWidth(90);
-    dxcb_Empresa->setMaximumWidth(200);
+    // The whole trade name shows, whatever the font.
+    dxcb_Empresa->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     dxcb_Empresa->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     dxcb_Empresa->SetListSource(DM->ds_Empresas);
     dxcb_Empresa->SetKeyFieldName(QStringLiteral("Codigo da Empresa"));
