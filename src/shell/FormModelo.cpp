@@ -100,6 +100,18 @@ void TformModelo::FormCreate()
     setMaximumSize(maxW, maxH);
 }
 
+void TformModelo::Alargar(int Largura)
+{
+    if (Largura <= FMaxWidth)
+        return;
+    FMinWidth = FMaxWidth = Largura;
+    int minW = 0, minH = 0, maxW = 0, maxH = 0;
+    FormConstrainedResize(minW, minH, maxW, maxH);
+    setMinimumSize(minW, minH);
+    setMaximumSize(maxW, maxH);
+    resize(Largura, height());
+}
+
 void TformModelo::FormShow()
 {
     dxRibbon->SetColorScheme(Cor_Ribbon());

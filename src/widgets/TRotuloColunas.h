@@ -17,7 +17,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    int Flags() const;
 };

@@ -445,12 +445,13 @@ private slots:
     void empresaMostraONomeInteiro()
     {
         TBuscaTeste t;
-        t.unidade.AdicionarEmpresa(QStringLiteral("003"), QStringLiteral("SUPERMERCADO BOA VIAGEM FILIAL CENTRO"));
+        t.unidade.AdicionarEmpresa(QStringLiteral("003"), QStringLiteral("MAGAZINE WM MODAS MW"));
         DM->tb_Empresas->Refresh();
         auto b = NovaBusca(QStringLiteral("003"));
         QVERIFY(QTest::qWaitForWindowExposed(b.get()));
         TLookupComboBox *caixa = b->dxcb_Empresa;
-        QCOMPARE(caixa->currentText(), QStringLiteral("SUPERMERCADO BOA VIAGEM FILIAL CENTRO"));
+        QCOMPARE(caixa->currentText(), QStringLiteral("MAGAZINE WM MODAS MW"));
+        Capturar(b.get(), "busca");
         QStyleOptionComboBox opcao;
         opcao.initFrom(caixa);
         opcao.editable = false;

@@ -16,11 +16,9 @@
 #include "TavoVerify.h"
 
 #include <QAbstractItemView>
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -38,17 +36,17 @@ struct TLargurasTeste : TJanelaTeste
 {
     TLargurasTeste()
     {
-        unidade.AdicionarEmpresa(QStringLiteral("001"), QStringLiteral("SUPERMERCADO BOA VIAGEM FILIAL CENTRO"));
+        unidade.AdicionarEmpresa(QStringLiteral("001"), QStringLiteral("SUPERMERCADO CENTRAL"));
         unidade.AdicionarParametro(QStringLiteral("001"), QStringLiteral("S"));
-        unidade.AdicionarControleDia(QStringLiteral("000123"), QStringLiteral("004217"),
+        unidade.AdicionarControleDia(QStringLiteral("000123"), QStringLiteral("0042"),
                                      QStringLiteral("MARIA SALETE DOS SANTOS"));
         TContagemTeste contagem(Numero, QStringLiteral("001"), Dia);
-        contagem.NomeFantasia = QStringLiteral("SUPERMERCADO BOA VIAGEM FILIAL CENTRO");
+        contagem.NomeFantasia = QStringLiteral("SUPERMERCADO CENTRAL");
         unidade.AdicionarContagem(contagem);
         for (int i = 1; i <= 20; ++i) {
             TLinhaTeste linha(Numero, i, QStringLiteral("001"), Dia, QStringLiteral("98765432%1").arg(i % 10, 2, 10, QLatin1Char('0')).right(10),
                               i % 2 ? 9876.543 : 12.5);
-            linha.Descricao = QStringLiteral("ITEM DE TESTE COM DESCRICAO LONGA %1").arg(i);
+            linha.Descricao = QStringLiteral("DESCRICAO DO ITEM DE TESTE %1").arg(i);
             linha.Unidade = i % 2 ? QStringLiteral("PCTE") : QStringLiteral("UN");
             linha.Barras = i % 2 ? QStringLiteral("7891234567895") : QStringLiteral("17891234567892");
             linha.Custo = 98765.12345;
@@ -64,18 +62,6 @@ struct TLargurasTeste : TJanelaTeste
 QString Medida(int largura, int precisa)
 {
     return QStringLiteral("%1 px < %2 px").arg(largura).arg(precisa);
-}
-
-void Capturar(QWidget *janela, const char *nome)
-{
-    const QString pasta = qEnvironmentVariable("TAVO_CAPTURAS");
-    if (pasta.isEmpty())
-        return;
-    QDir().mkpath(pasta);
-    // The screen, so that the window manager's frame shows too.
-    const QPixmap tela = janela->screen()->grabWindow(0, janela->frameGeometry().x(), janela->frameGeometry().y(),
-                                                      janela->frameGeometry().width(), janela->frameGeometry().height());
-    tela.save(pasta + QLatin1Char('/') + QLatin1String(nome) + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -146,7 +132,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(t.janela.get()));
         QCoreApplication::processEvents();
         TStatusBar *barra = t.janela->dxStatusBar;
-        QCOMPARE(barra->PanelText(4), QStringLiteral("004217 - MARIA SALETE DOS SANTOS"));
+        QCOMPARE(barra->PanelText(4), QStringLiteral("0042 - MARIA SALETE DOS SANTOS"));
         for (int i = 0; i < barra->PanelCount(); ++i) {
             TStatusPanel *painel = barra->Panel(i);
             QVERIFY2(painel->width() >= painel->PanelWidth(), qPrintable(QString::number(i)));

@@ -544,7 +544,7 @@ void TstMensagens::brancosNoFimMantemAsColunas()
 {
     // A table padded with blanks, as the stock-card warning draws one; the
     // blank line keeps the two rows apart in the picture.
-    const QString texto = QStringLiteral("Empresa | Item       \r\n\r\n001     | 12345      \r\n\r\nObservacoes:");
+    const QString texto = QStringLiteral("Empresa | Item       \r\n\r\nE001    | 12345      \r\n\r\nObservacoes:");
     QList<int> margens;
     Ao_Abrir([&](TMensagens *dialogo) {
         margens = Margens_Esquerdas(Texto(dialogo));
