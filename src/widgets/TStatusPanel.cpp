@@ -1,5 +1,6 @@
 #include "TStatusPanel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -75,6 +76,13 @@ void TStatusPanel::SetWidget(QWidget *widget)
 QSize TStatusPanel::sizeHint() const
 {
     return {qMax(m_width, ContentWidth()), QFrame::sizeHint().height()};
+}
+
+void TStatusPanel::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        Fit();
 }
 
 QSize TStatusPanel::minimumSizeHint() const

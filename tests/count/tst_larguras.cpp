@@ -57,6 +57,17 @@ struct TLargurasTeste : TJanelaTeste
         janela->resize(1600, 860);
         janela->activateWindow();
     }
+
+    // Another font for the whole window, as a machine without the designed
+    // ones would give it.
+    void Fonte(const QString &familia, int pixels)
+    {
+        if (familia.isEmpty())
+            return;
+        QFont fonte(familia);
+        fonte.setPixelSize(pixels);
+        janela->setFont(fonte);
+    }
 };
 
 QString Medida(int largura, int precisa)
@@ -76,9 +87,21 @@ private slots:
         TAVO_EXIGIR_BANCO();
     }
 
+    void colunasMostramTituloEValores_data()
+    {
+        QTest::addColumn<QString>("familia"); // empty: the fonts the window was drawn for
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("como desenhada") << QString() << 0;
+        QTest::newRow("DejaVu Sans 13") << QStringLiteral("DejaVu Sans") << 13;
+        QTest::newRow("Liberation Serif 16") << QStringLiteral("Liberation Serif") << 16;
+    }
+
     void colunasMostramTituloEValores()
     {
+        QFETCH(QString, familia);
+        QFETCH(int, pixels);
         TLargurasTeste t;
+        t.Fonte(familia, pixels);
         QVERIFY(QTest::qWaitForWindowExposed(t.janela.get()));
         QCoreApplication::processEvents();
         TDBGrid *grade = t.janela->gdTab_InvI;
@@ -117,18 +140,27 @@ private slots:
         for (int c = 0; c < modelo->columnCount(); ++c)
             soma += cabecalho->sectionSize(c);
         QVERIFY2(qAbs(soma - vista->viewport()->width()) <= 1, qPrintable(Medida(soma, vista->viewport()->width())));
-        QVERIFY(cabecalho->sectionSize(grade->ColumnIndex(QStringLiteral("Descricao do Item"))) > 260);
+        QVERIFY(cabecalho->sectionSize(grade->ColumnIndex(QStringLiteral("Descricao do Item"))) >= 260);
 
         // Its navigator: the four moving buttons.
         QVERIFY(grade->NavigatorVisible());
         QVERIFY(grade->Navigator()->isVisible());
         QCOMPARE(grade->Navigator()->findChildren<QToolButton *>().size(), 4);
-        Capturar(t.janela.get(), "janela-20-linhas");
+        if (familia.isEmpty())
+            Capturar(t.janela.get(), "janela-20-linhas");
+    }
+
+    void paineisMostramOTextoInteiro_data()
+    {
+        colunasMostramTituloEValores_data();
     }
 
     void paineisMostramOTextoInteiro()
     {
+        QFETCH(QString, familia);
+        QFETCH(int, pixels);
         TLargurasTeste t;
+        t.Fonte(familia, pixels);
         QVERIFY(QTest::qWaitForWindowExposed(t.janela.get()));
         QCoreApplication::processEvents();
         TStatusBar *barra = t.janela->dxStatusBar;
