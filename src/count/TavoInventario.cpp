@@ -19,6 +19,7 @@
 #include "TDBLookupComboBox.h"
 #include "TDBMemo.h"
 #include "TDBNavigator.h"
+#include "TFontes.h"
 #include "TImageButton.h"
 #include "TRibbon.h"
 #include "TRibbonBar.h"
@@ -27,7 +28,6 @@
 #include "TThemeIcons.h"
 #include "TUpperCaseValidator.h"
 #include "Table.h"
-#include "TFontes.h"
 
 #include <QAction>
 #include <QCloseEvent>

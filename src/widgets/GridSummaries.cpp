@@ -10,13 +10,12 @@ TGridSummaries::TGridSummaries(TGridFilterModel *rows, QObject *parent)
     : QObject(parent), m_rows(rows)
 {
     using M = QAbstractItemModel;
-    TGridFilterModel *model = rows;
-    connect(model, &M::rowsInserted, this, [this](const QModelIndex &, int first, int last) { OnInserted(first, last); });
-    connect(model, &M::rowsRemoved, this, [this](const QModelIndex &, int first, int last) { OnRemoved(first, last); });
-    connect(model, &M::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &br) {
+    connect(rows, &M::rowsInserted, this, [this](const QModelIndex &, int first, int last) { OnInserted(first, last); });
+    connect(rows, &M::rowsRemoved, this, [this](const QModelIndex &, int first, int last) { OnRemoved(first, last); });
+    connect(rows, &M::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &br) {
         OnChanged(tl.row(), br.row(), tl.column(), br.column());
     });
-    connect(model, &M::modelReset, this, &TGridSummaries::Recompute);
+    connect(rows, &M::modelReset, this, &TGridSummaries::Recompute);
     Recompute();
 }
 

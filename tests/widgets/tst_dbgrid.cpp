@@ -204,6 +204,16 @@ void TestDBGrid::aReadOnALargeDataSetReadsOnlyItsRow()
     QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("50.001,000"));
     QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 50000"));
     QCOMPARE(m_grid->SelectedRow(), 100);
+
+    // With the filter row in use the footer is still kept row by row.
+    m_grid->SetFilterText(kDesc, QStringLiteral("Item 4"));
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 11111"));
+    m_ds->Reads = 0;
+    m_ds->Append(Line(50002, QStringLiteral("Item 4 novo"), 2, 1));
+    m_ds->Append(Line(50003, QStringLiteral("outro"), 2, 1));
+    QCoreApplication::processEvents();
+    QVERIFY2(m_ds->Reads < 500, qPrintable(QString::number(m_ds->Reads)));
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 11112"));
 }
 
 void TestDBGrid::selectionFollowsTheCurrentRow()
