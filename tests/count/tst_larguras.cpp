@@ -146,6 +146,9 @@ private slots:
         QVERIFY(grade->NavigatorVisible());
         QVERIFY(grade->Navigator()->isVisible());
         QCOMPARE(grade->Navigator()->findChildren<QToolButton *>().size(), 4);
+        QVERIFY(!grade->Navigator()->Button(TNavigatorButton::Prior)->isEnabled());
+        grade->Navigator()->Click(TNavigatorButton::Last);
+        QCOMPARE(DM->tb_Tab_invi->FieldByName(QStringLiteral("Sequencia"))->AsInteger(), 20);
         if (familia.isEmpty())
             Capturar(t.janela.get(), "janela-20-linhas");
     }
