@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what building and running need on Debian 12, plus the packages
-# named as arguments (the tests add the PostgreSQL server).
+# named as arguments (the tests add the PostgreSQL server and an X server
+# with a window manager). fonts-wine brings the Tahoma and MS Sans Serif the
+# windows were drawn for.
 set -euo pipefail
 PACOTES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
   libgl-dev libsqlite3-dev sqlite3 libpq-dev libcups2-dev libasound2
-  adwaita-icon-theme fonts-dejavu-core fonts-liberation
+  adwaita-icon-theme fonts-dejavu-core fonts-liberation fonts-wine
   "$@"
 )
 faltam=()

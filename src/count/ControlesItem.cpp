@@ -37,6 +37,13 @@ TControlesItem TControlesItem::Criar(QWidget *pai)
     c.cxedt_Cod_Barras->setValidator(new TUpperCaseValidator(c.cxedt_Cod_Barras));
     c.cxedt_Cod_Barras->setFont(Fonte("MS Sans Serif", 19));
     c.cxedt_Cod_Barras->setFixedWidth(300);
+    // An emptied box forgets what it held: undo must never bring back a read
+    // that Enter would read again.
+    QLineEdit *caixa = c.cxedt_Cod_Barras;
+    QObject::connect(caixa, &QLineEdit::textChanged, caixa, [caixa](const QString &texto) {
+        if (texto.isEmpty() && caixa->isUndoAvailable())
+            caixa->setText(QString()); // setting the text drops the undo history
+    });
 
     c.cxLbDescriBar = new QLabel(QStringLiteral("Para informar a quantidade digite qtd*Codigo &Barras"), pai);
     c.cxLbDescriBar->setObjectName(QStringLiteral("cxLbDescriBar"));

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QStyle>
 
@@ -63,9 +64,10 @@ TfrmInventario_Busca::TfrmInventario_Busca(QWidget *parent)
 
     dxcb_Empresa->setObjectName(QStringLiteral("dxcb_Empresa"));
     dxcb_Empresa->setToolTip(QStringLiteral("Empresa"));
-    // 200 pixels as designed; narrower only where the bar runs out of room.
+    // 200 pixels as designed, wider for a long trade name.
     dxcb_Empresa->setMinimumWidth(90);
-    dxcb_Empresa->setMaximumWidth(200);
+    // The whole trade name shows, whatever the font.
+    dxcb_Empresa->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     dxcb_Empresa->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     dxcb_Empresa->SetListSource(DM->ds_Empresas);
     dxcb_Empresa->SetKeyFieldName(QStringLiteral("Codigo da Empresa"));
@@ -86,6 +88,9 @@ TfrmInventario_Busca::TfrmInventario_Busca(QWidget *parent)
     dxBarOpcoes->AddControl(dxdate_Data_Final, QStringLiteral("à"));
     Largura_Data(dxdate_Data_Inicial);
     Largura_Data(dxdate_Data_Final);
+    // The whole trade name shows: the box never narrower than its widest
+    // name, and the window as wide as its bar then needs.
+    dxcb_Empresa->setMinimumWidth(qMax(90, dxcb_Empresa->sizeHint().width()));
     dxBarOpcoes->AddSeparator();
     dxlgbtn_Buscar = dxBarOpcoes->AddLargeButton(act_Buscar);
     dxlgbtn_Buscar->setObjectName(QStringLiteral("dxlgbtn_Buscar"));
@@ -94,6 +99,8 @@ TfrmInventario_Busca::TfrmInventario_Busca(QWidget *parent)
     dxBarOpcoes->AddSeparator();
     dslgbtn_Fechar = dxBarOpcoes->AddLargeButton(act_Fechar);
     dslgbtn_Fechar->setObjectName(QStringLiteral("dslgbtn_Fechar"));
+    if (layout())
+        Alargar(layout()->totalMinimumSize().width());
 
     dxPopup->setObjectName(QStringLiteral("dxPopup"));
     dxPopup->addAction(act_Buscar);

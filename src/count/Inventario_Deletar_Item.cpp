@@ -10,7 +10,7 @@
 #include "TUpperCaseValidator.h"
 #include "Table.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +28,7 @@ TfrmInventario_Deletar_Item::TfrmInventario_Deletar_Item(QWidget *parent) : Tfor
     cxGroupBox1 = new QWidget(Cliente());
     cxGroupBox1->setObjectName(QStringLiteral("cxGroupBox1"));
     layout->addWidget(cxGroupBox1);
-    auto *linha = new QHBoxLayout(cxGroupBox1);
+    auto *grade = new QGridLayout(cxGroupBox1);
 
     const TControlesItem controles = TControlesItem::Criar(cxGroupBox1);
     lbl_Item = controles.lbl_Item;
@@ -37,10 +37,14 @@ TfrmInventario_Deletar_Item::TfrmInventario_Deletar_Item(QWidget *parent) : Tfor
     cxLbDescriBar = controles.cxLbDescriBar;
     cxedt_Cod_Barras->installEventFilter(this);
 
-    linha->addWidget(lbl_Item);
-    linha->addWidget(cxImgBar);
-    linha->addWidget(cxedt_Cod_Barras);
-    linha->addWidget(cxLbDescriBar, 1);
+    // The box is 300 wide in a 447-pixel window: beside it the hint would be
+    // squeezed over the box, so it goes on the row below, under the box.
+    grade->addWidget(lbl_Item, 0, 0);
+    grade->addWidget(cxImgBar, 0, 1);
+    grade->addWidget(cxedt_Cod_Barras, 0, 2);
+    grade->addWidget(cxLbDescriBar, 1, 2);
+    grade->setColumnStretch(3, 1);
+    grade->setRowStretch(2, 1);
     cxedt_Cod_Barras->setFocus();
 }
 

@@ -6,17 +6,20 @@
 #include "DBGrid.h"
 #include "DM.h"
 #include "DataSource.h"
+#include "FormatFloat.h"
 #include "GridColumn.h"
 #include "ImagensComandos.h"
 #include "Mensagens.h"
 #include "Query.h"
 #include "ResourcePortugues.h"
+#include "TAtalhosJanela.h"
 #include "TDBDateEdit.h"
 #include "TDBEdit.h"
 #include "TDBLabel.h"
 #include "TDBLookupComboBox.h"
 #include "TDBMemo.h"
 #include "TDBNavigator.h"
+#include "TFontes.h"
 #include "TImageButton.h"
 #include "TRibbon.h"
 #include "TRibbonBar.h"
@@ -36,6 +39,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,6 +77,8 @@ TfrmTavoInventario::~TfrmTavoInventario() = default;
 void TfrmTavoInventario::FormCreate()
 {
     Traduzir_Recursos();
+    Registrar_Fontes();
+    new TAtalhosJanela(this);
     setWindowTitle(QStringLiteral("Tavo Inventário"));
     QFont fonte(QStringLiteral("Tahoma"));
     fonte.setPixelSize(11);
@@ -145,6 +151,7 @@ void TfrmTavoInventario::CriarComandos()
     // and the window stays as it was.
     const auto ligar = [this](QAction *action, void (TfrmTavoInventario::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
+            const TModoForm antes = FModo_Form;
             try {
                 (this->*handler)();
             } catch (const EDBEngineError &e) {
@@ -154,6 +161,10 @@ void TfrmTavoInventario::CriarComandos()
             } catch (const std::exception &e) {
                 TMensagens::MSG_Erro(QString::fromLocal8Bit(e.what()));
             }
+            // A command that kept the count open for reading hands the
+            // keyboard back to the scanner; a mode switch placed it itself.
+            if (FModo_Form == antes)
+                Focar_Leitura();
         });
     };
     ligar(act_Novo, &TfrmTavoInventario::act_NovoExecute);
@@ -256,6 +267,7 @@ void TfrmTavoInventario::CriarCabecalho(QWidget *pagina)
     cxdbmemo_Obs->SetDataSource(DM->ds_Tab_invc);
     cxdbmemo_Obs->SetDataField(QStringLiteral("Observacao"));
     cxdbmemo_Obs->SetUpperCase(true);
+    cxdbmemo_Obs->SetWantReturns(false);
     cxdbmemo_Obs->setFixedSize(654, 35);
     connect(cxdbmemo_Obs, &TDBMemo::KeyDown, this, &TfrmTavoInventario::cxdbmemo_ObsKeyDown);
 
@@ -335,25 +347,35 @@ void TfrmTavoInventario::CriarLista(QWidget *pagina)
         colunas << c;
         return &colunas.last();
     };
-    coluna("Sequencia", "Sequência", 55, "00000000");
-    coluna("Codigo do Item", "Código do Item", 80, "", Qt::AlignCenter);
+    // Widest texts each column must show whole: eight-digit sequences,
+    // ten-character codes, four-letter units, 13- and 14-digit barcodes and
+    // the footers of a count of 50,000 lines.
+    coluna("Sequencia", "Sequência", 55, "00000000")->WidestText = QStringLiteral("00000000");
+    coluna("Codigo do Item", "Código do Item", 80, "", Qt::AlignCenter)->WidestText = QStringLiteral("0000000000");
     TGridColumn *descricao = coluna("Descricao do Item", "Descrição do Item", 260);
     descricao->Footer = TFooterKind::Count;
     descricao->FooterFormat = QStringLiteral("Qtd Itens: 0;-0");
     descricao->FooterAlignment = Qt::AlignCenter;
-    coluna("Unidade", "Un", 20);
+    descricao->WidestFooter = FormatFloat(descricao->FooterFormat, 50000);
+    descricao->Stretch = true;
+    coluna("Unidade", "Un", 20)->WidestText = QStringLiteral("MMMM");
     TGridColumn *quantidade = coluna("Quantidade", "", 90, ",0.000;-,0.000");
     quantidade->Footer = TFooterKind::Sum;
     quantidade->FooterFormat = QStringLiteral(",0.000;-,0.000");
-    coluna("Codigo de Barras", "", 100);
+    quantidade->WidestText = FormatFloat(quantidade->DisplayFormat, -999999.999);
+    quantidade->WidestFooter = FormatFloat(quantidade->FooterFormat, -99999999.999);
+    coluna("Codigo de Barras", "", 100)->WidestText = QStringLiteral("00000000000000");
     TGridColumn *custo = coluna("Custo Unitario", "Custo Unitário", 100, ",0.00000;-,0.00000");
     custo->Footer = TFooterKind::Sum;
     custo->FooterFormat = QStringLiteral(",0.00000;-,0.00000");
+    custo->WidestText = FormatFloat(custo->DisplayFormat, -999999.99999);
+    custo->WidestFooter = FormatFloat(custo->FooterFormat, -99999999.99999);
     gdTab_InvI->SetColumns(colunas);
     gdTab_InvI->SetDataSource(DM->ds_Tab_invi);
     gdTab_InvI->SetRowStyles(DM->cxStyle1, DM->cxStyle2);
     gdTab_InvI->SetFilterRowVisible(true);
     gdTab_InvI->SetFooterVisible(true);
+    gdTab_InvI->SetNavigatorVisible(true);
 
     dxPopupMenu = new QMenu(this);
     dxPopupMenu->setObjectName(QStringLiteral("dxPopupMenu"));
@@ -384,14 +406,15 @@ void TfrmTavoInventario::CriarStatus()
     cxImage1->setObjectName(QStringLiteral("cxImage1"));
     cxImage1->setFixedSize(45, 27);
     cxImage1->setScaledContents(true);
-    cxImage1->setEnabled(false);
+    // Takes no clicks, but a disabled label would grey the picture out.
+    cxImage1->setAttribute(Qt::WA_TransparentForMouseEvents);
     dxStatusBar->SetPanelWidget(1, cxImage1);
 
     cxImage2 = new QLabel(dxStatusBar);
     cxImage2->setObjectName(QStringLiteral("cxImage2"));
     cxImage2->setFixedSize(28, 28);
     cxImage2->setScaledContents(true);
-    cxImage2->setEnabled(false);
+    cxImage2->setAttribute(Qt::WA_TransparentForMouseEvents);
     dxStatusBar->SetPanelWidget(3, cxImage2);
 }
 
@@ -576,7 +599,15 @@ void TfrmTavoInventario::closeEvent(QCloseEvent *event)
 
 void TfrmTavoInventario::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == static_cast<QWidget *>(gdTab_InvI->View())) {
+        // The next control after the rows is the filter row, where a scan
+        // would become a filter; while reading, Enter goes back to the box.
+        Focar_Leitura();
+        event->accept();
+        return;
+    }
+    if (enter || event->key() == Qt::Key_Escape) {
         QChar tecla = event->key() == Qt::Key_Escape ? QChar(27) : QChar(13);
         Tratar_Enter_Esc(this, tecla);
         event->accept();
@@ -585,10 +616,25 @@ void TfrmTavoInventario::keyPressEvent(QKeyEvent *event)
     QMainWindow::keyPressEvent(event);
 }
 
+void TfrmTavoInventario::Focar_Leitura()
+{
+    if (FModo_Form == TModoForm::Adicao || FModo_Form == TModoForm::Edicao)
+        cxedt_Cod_Barras->setFocus();
+}
+
+bool TfrmTavoInventario::Linha_Visivel_Selecionada() const
+{
+    const int selecionada = gdTab_InvI->SelectedRow();
+    return selecionada >= 0 && DM->tb_Tab_invi->Active() && selecionada == DM->tb_Tab_invi->CurrentRow();
+}
+
+
 bool TfrmTavoInventario::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cxedt_Cod_Barras && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape)
+            return true; // the box keeps the focus for the next scan
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             try {
                 cxedt_Cod_BarrasKeyDown(key);
@@ -605,14 +651,19 @@ bool TfrmTavoInventario::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmTavoInventario::cxdbdate_Data_InclusaoKeyDown(QKeyEvent *Key)
 {
-    if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)
+    // Handled here: the window's own Enter must not move the focus on again.
+    if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) {
         cxdbmemo_Obs->setFocus();
+        Key->accept();
+    }
 }
 
 void TfrmTavoInventario::cxdbmemo_ObsKeyDown(QKeyEvent *Key)
 {
-    if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)
+    if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) {
         cxedt_Cod_Barras->setFocus();
+        Key->accept();
+    }
 }
 
 void TfrmTavoInventario::ds_Tab_InvIDataChange()

@@ -120,6 +120,10 @@ private:
     void cxdbdate_Data_InclusaoKeyDown(QKeyEvent *Key);
     void cxdbmemo_ObsKeyDown(QKeyEvent *Key);
     void cxedt_Cod_BarrasKeyDown(QKeyEvent *Key);
+    // In Adicao and Edicao the barcode box takes the next scan.
+    void Focar_Leitura();
+    // The line the list shows selected is the line table's current one.
+    bool Linha_Visivel_Selecionada() const;
 
     void CriarComandos();
     void CriarRibbon();

@@ -152,6 +152,10 @@ void TfrmTavoInventario::act_Excluir_ItemExecute()
     TTable *Lin = DM->tb_Tab_invi;
     if (!LinhasRemoviveis())
         return;
+    if (!Linha_Visivel_Selecionada()) {
+        TMensagens::MSG_Atencao(QStringLiteral("Selecione na lista o item a ser excluído!"));
+        return;
+    }
     if (!TMensagens::MSG_Conf_Geral(QStringLiteral("Confirma a exclução do item ") + Campo(Lin, "Codigo do Item")->AsString()
                                         + QStringLiteral(" - ") + Campo(Lin, "Descricao do Item")->AsString()
                                         + QStringLiteral("(Qtd.: ") + Geral(Campo(Lin, "Quantidade")->AsFloat())

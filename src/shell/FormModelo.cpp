@@ -2,6 +2,7 @@
 
 #include "Bibliot.h"
 #include "ResourcePortugues.h"
+#include "TFontes.h"
 #include "TRibbon.h"
 #include "TRibbonBar.h"
 #include "TStatusBar.h"
@@ -39,6 +40,7 @@ TformModelo::TformModelo(QWidget *parent, const QSize &Tamanho)
     // System menu and minimise; no maximise: the window keeps its size.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    Registrar_Fontes();
     setFont(Fonte_Tahoma());
 
     dxRibbon->setObjectName(QStringLiteral("dxRibbon"));
@@ -96,6 +98,18 @@ void TformModelo::FormCreate()
     FormConstrainedResize(minW, minH, maxW, maxH);
     setMinimumSize(minW, minH);
     setMaximumSize(maxW, maxH);
+}
+
+void TformModelo::Alargar(int Largura)
+{
+    if (Largura <= FMaxWidth)
+        return;
+    FMinWidth = FMaxWidth = Largura;
+    int minW = 0, minH = 0, maxW = 0, maxH = 0;
+    FormConstrainedResize(minW, minH, maxW, maxH);
+    setMinimumSize(minW, minH);
+    setMaximumSize(maxW, maxH);
+    resize(Largura, height());
 }
 
 void TformModelo::FormShow()

@@ -49,6 +49,9 @@ protected:
     virtual void FormShow();
     void FormKeyPress(QChar &Key);
     void FormConstrainedResize(int &MinWidth, int &MinHeight, int &MaxWidth, int &MaxHeight);
+    // Where the machine's fonts need more room than the design gave, the
+    // designed width grows before the window is shown; it is kept as ever.
+    void Alargar(int Largura);
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

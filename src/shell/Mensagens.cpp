@@ -5,6 +5,8 @@
 #include "ImagemMensagem.h"
 #include "PedidoMensagem.h"
 #include "RespondedorMensagens.h"
+#include "TFontes.h"
+#include "TRotuloColunas.h"
 #include "TabelaBotoes.h"
 
 #include <QButtonGroup>
@@ -15,10 +17,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QList>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 #include <vector>
@@ -110,8 +114,9 @@ QChar Inicial_Do_Valor(const QStringList &lista, int indice)
 } // namespace
 
 TMensagens::TMensagens(QWidget *AOwner)
-    : QDialog(AOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint)
 {
+    Registrar_Fontes();
     setObjectName(QStringLiteral("Mensagens"));
     setWindowTitle(QStringLiteral("Mensagens"));
     setFont(QFont(QStringLiteral("MS Sans Serif")));
@@ -126,6 +131,9 @@ TMensagens::TMensagens(QWidget *AOwner)
     dxRibbon1->setProperty("esquemaCor", QStringLiteral("Blue"));
     dxRibbon1->setFixedHeight(AlturaRibbon);
     dxRibbon1->setAlignment(Qt::AlignCenter);
+    // The strip is the only title bar (the window manager draws none); it
+    // moves the window as a title bar does.
+    dxRibbon1->installEventFilter(this);
     Colorir(dxRibbon1, CorRibbonAzul);
     {
         QPalette paleta = dxRibbon1->palette();
@@ -146,7 +154,7 @@ TMensagens::TMensagens(QWidget *AOwner)
     topo->setSpacing(0);
     fundo->addWidget(Pnl_Topo, 1);
 
-    lbl_Texto_Mensagem = new QLabel(Pnl_Topo);
+    lbl_Texto_Mensagem = new TRotuloColunas(Pnl_Topo);
     lbl_Texto_Mensagem->setObjectName(QStringLiteral("lbl_Texto_Mensagem"));
     lbl_Texto_Mensagem->setTextFormat(Qt::PlainText);
     lbl_Texto_Mensagem->setAlignment(Qt::AlignCenter);
@@ -514,6 +522,11 @@ void TMensagens::JvImgBtn1MouseDown()
 
 bool TMensagens::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == dxRibbon1 && event->type() == QEvent::MouseButtonPress && windowHandle() != nullptr
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        windowHandle()->startSystemMove();
+        return true;
+    }
     if (watched == FBotaoOk && FBotaoOk != nullptr) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

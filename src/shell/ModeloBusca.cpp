@@ -47,6 +47,9 @@ TfrmModeloBusca::TfrmModeloBusca(TGridStyle *Estilo_Par, TGridStyle *Estilo_Impa
     act_Buscar->setIcon(cxSmallImages.at(0));
     act_Fechar->setObjectName(QStringLiteral("act_Fechar"));
     act_Fechar->setIcon(cxSmallImages.at(1));
+    // The captions' accelerators, from whichever control has the focus.
+    for (QAction *acao : ActionList->actions())
+        acao->setShortcut(QKeySequence::mnemonic(acao->text()));
     addActions(ActionList->actions());
     connect(act_Buscar, &QAction::triggered, this, [this] { act_BuscarExecute(); });
     connect(act_Fechar, &QAction::triggered, this, [this] { act_FecharExecute(); });

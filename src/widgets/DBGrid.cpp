@@ -7,11 +7,14 @@
 #include "GridRowDelegate.h"
 #include "GridStyle.h"
 #include "GridSummaries.h"
+#include "TDBNavigator.h"
 #include "TextosToolkit.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -28,12 +31,13 @@ TDBGrid::TDBGrid(QWidget *parent)
     : QFrame(parent),
       m_model(new TDataSetModel(this)),
       m_filter(new TGridFilterModel(this)),
-      m_summaries(new TGridSummaries(m_model, this)),
+      m_summaries(new TGridSummaries(m_filter, this)),
       m_view(new QTableView(this)),
       m_header(new TGridFilterHeader(m_view)),
       m_delegate(new TGridRowDelegate(this)),
       m_footer(new TGridFooter(m_header, this)),
-      m_hscroll(new QScrollBar(Qt::Horizontal, this))
+      m_hscroll(new QScrollBar(Qt::Horizontal, this)),
+      m_navigator(new TDBNavigator(this))
 {
     setFrameShape(QFrame::StyledPanel);
     m_filter->SetModel(m_model);
@@ -112,7 +116,14 @@ TDBGrid::TDBGrid(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_footer);
-    layout->addWidget(m_hscroll);
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(0);
+    bottom->addWidget(m_navigator);
+    bottom->addWidget(m_hscroll, 1);
+    layout->addLayout(bottom);
+    m_navigator->SetView(m_view);
+    m_navigator->hide();
     m_footer->hide();
     UpdateFilterToolTip();
 }
@@ -139,8 +150,7 @@ TDataSource *TDBGrid::DataSource() const
 void TDBGrid::SetColumns(const QList<TGridColumn> &columns)
 {
     m_model->SetColumns(columns);
-    for (int c = 0; c < columns.size(); ++c)
-        m_header->resizeSection(c, columns.at(c).Width);
+    FitColumns();
     ApplyFilter();
     UpdateFooter();
 }
@@ -148,6 +158,41 @@ void TDBGrid::SetColumns(const QList<TGridColumn> &columns)
 const QList<TGridColumn> &TDBGrid::Columns() const
 {
     return m_model->Columns();
+}
+
+int TDBGrid::NeededWidth(int column) const
+{
+    const TGridColumn &c = Columns().at(column);
+    int width = qMax(c.Width, m_header->sectionSizeHint(column));
+    if (!c.WidestText.isEmpty()) {
+        // as the delegate lays a cell out: a margin each side, a grid line
+        const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+        QList<QFont> fonts{m_view->font()};
+        for (const TGridStyle *style : {m_even.data(), m_odd.data()})
+            if (style && style->Font())
+                fonts << *style->Font();
+        for (const QFont &font : std::as_const(fonts))
+            width = qMax(width, QFontMetrics(font).horizontalAdvance(c.WidestText) + 2 * margin + 2);
+    }
+    if (!c.WidestFooter.isEmpty())
+        width = qMax(width, m_footer->fontMetrics().horizontalAdvance(c.WidestFooter) + 8 + 2);
+    return width;
+}
+
+void TDBGrid::FitColumns()
+{
+    const QList<TGridColumn> &columns = Columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        m_header->setSectionResizeMode(c, columns.at(c).Stretch ? QHeaderView::Stretch : QHeaderView::Interactive);
+        m_header->resizeSection(c, NeededWidth(c));
+    }
+}
+
+void TDBGrid::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitColumns();
 }
 
 int TDBGrid::ColumnIndex(const QString &fieldName) const
@@ -168,8 +213,11 @@ void TDBGrid::SetRowStyles(TGridStyle *even, TGridStyle *odd)
     m_odd = odd;
     m_delegate->SetStyles(even, odd);
     for (TGridStyle *style : {even, odd})
-        if (style)
+        if (style) {
             connect(style, &TGridStyle::Changed, m_view->viewport(), qOverload<>(&QWidget::update));
+            connect(style, &TGridStyle::Changed, this, &TDBGrid::FitColumns);
+        }
+    FitColumns();
     m_view->viewport()->update();
 }
 
@@ -302,6 +350,16 @@ void TDBGrid::UpdateFooter()
             align |= IsNumeric(m_model->ColumnType(c)) ? Qt::AlignRight : Qt::AlignLeft;
         m_footer->SetCell(c, m_summaries->Text(c), align & Qt::AlignHorizontal_Mask);
     }
+}
+
+void TDBGrid::SetNavigatorVisible(bool visible)
+{
+    m_navigator->setVisible(visible);
+}
+
+bool TDBGrid::NavigatorVisible() const
+{
+    return !m_navigator->isHidden();
 }
 
 void TDBGrid::SetPopupMenu(QMenu *menu)

@@ -12,6 +12,7 @@ class QMenu;
 class QScrollBar;
 class QTableView;
 class TDataSetModel;
+class TDBNavigator;
 class TDataSource;
 class TGridFilterHeader;
 class TGridFilterModel;
@@ -22,11 +23,8 @@ class TGridSummaries;
 
 // Read-only data grid over a data source: whole-row selection that follows the
 // data set's current row and moves it, even/odd row styles, a filter row under
-// the column header and a footer of per-column summaries.
-//
-// The footer sums or counts every row of the data set, whether or not the
-// filter row hides some: it states the totals of the data (the count's
-// quantity and number of lines), not of what is on screen.
+// the column header and a footer of per-column summaries over the rows the
+// filter row leaves visible.
 class TDBGrid : public QFrame
 {
     Q_OBJECT
@@ -40,6 +38,9 @@ public:
 
     void SetColumns(const QList<TGridColumn> &columns);
     const QList<TGridColumn> &Columns() const;
+    // The width a column needs: its Width, caption, widest text and footer,
+    // in the fonts the grid has now.
+    int NeededWidth(int column) const;
     int ColumnIndex(const QString &fieldName) const; // case-insensitive; -1 when absent
 
     void SetRowStyles(TGridStyle *even, TGridStyle *odd);
@@ -61,6 +62,12 @@ public:
     QString FooterText(int column) const;
     double FooterValue(int column) const;
 
+    // The navigator under the rows: first, prior, next and last over the
+    // rows shown. Hidden until asked for.
+    void SetNavigatorVisible(bool visible);
+    bool NavigatorVisible() const;
+    TDBNavigator *Navigator() const { return m_navigator; }
+
     // Shown on a right click in the rows; not owned.
     void SetPopupMenu(QMenu *menu);
 
@@ -77,8 +84,10 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void FitColumns();
     void ApplyFilter();
     void UpdateFilterToolTip();
     void UpdateFooter();
@@ -95,6 +104,7 @@ private:
     TGridRowDelegate *m_delegate;
     TGridFooter *m_footer;
     QScrollBar *m_hscroll;
+    TDBNavigator *m_navigator;
     QPointer<QMenu> m_popup;
     QPointer<TGridStyle> m_even;
     QPointer<TGridStyle> m_odd;

@@ -26,4 +26,9 @@ struct TGridColumn
     TFooterKind Footer = TFooterKind::None; // summary of this column's field
     QString FooterFormat;         // FormatFloat pattern of the summary
     Qt::Alignment FooterAlignment = {}; // none: as the column
+    // The widest text the column and its footer must show whole, as shown;
+    // the column is never narrower than these, its caption or Width.
+    QString WidestText;
+    QString WidestFooter;
+    bool Stretch = false;         // takes the width the other columns leave
 };

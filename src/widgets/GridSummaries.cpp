@@ -2,19 +2,20 @@
 
 #include "DataSetModel.h"
 #include "FormatFloat.h"
+#include "GridFilterModel.h"
 
 #include <QLocale>
 
-TGridSummaries::TGridSummaries(TDataSetModel *model, QObject *parent)
-    : QObject(parent), m_model(model)
+TGridSummaries::TGridSummaries(TGridFilterModel *rows, QObject *parent)
+    : QObject(parent), m_rows(rows)
 {
     using M = QAbstractItemModel;
-    connect(model, &M::rowsInserted, this, [this](const QModelIndex &, int first, int last) { OnInserted(first, last); });
-    connect(model, &M::rowsRemoved, this, [this](const QModelIndex &, int first, int last) { OnRemoved(first, last); });
-    connect(model, &M::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &br) {
+    connect(rows, &M::rowsInserted, this, [this](const QModelIndex &, int first, int last) { OnInserted(first, last); });
+    connect(rows, &M::rowsRemoved, this, [this](const QModelIndex &, int first, int last) { OnRemoved(first, last); });
+    connect(rows, &M::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &br) {
         OnChanged(tl.row(), br.row(), tl.column(), br.column());
     });
-    connect(model, &M::modelReset, this, &TGridSummaries::Recompute);
+    connect(rows, &M::modelReset, this, &TGridSummaries::Recompute);
     Recompute();
 }
 
@@ -37,7 +38,7 @@ QString TGridSummaries::Text(int column) const
     const Summary *s = Find(column);
     if (!s)
         return QString();
-    const QString &format = m_model->Columns().at(column).FooterFormat;
+    const QString &format = m_rows->Model()->Columns().at(column).FooterFormat;
     if (!format.isEmpty())
         return FormatFloat(format, s->total);
     return s->count ? QLocale().toString(qlonglong(s->total)) : QLocale().toString(s->total);
@@ -52,14 +53,19 @@ double TGridSummaries::Term(const Summary &s, const QVariant &value)
 
 double TGridSummaries::Read(const Summary &s, int row) const
 {
-    return Term(s, m_model->RawValue(row, s.column));
+    return Term(s, m_rows->Model()->RawValue(m_rows->SourceRow(row), s.column));
 }
 
 void TGridSummaries::Recompute()
 {
     m_summaries.clear();
-    const QList<TGridColumn> &columns = m_model->Columns();
-    const qsizetype rows = m_model->rowCount();
+    const TDataSetModel *model = m_rows->Model();
+    if (!model) {
+        emit Changed();
+        return;
+    }
+    const QList<TGridColumn> &columns = model->Columns();
+    const int rows = m_rows->rowCount();
     for (int column = 0; column < columns.size(); ++column) {
         const TFooterKind kind = columns.at(column).Footer;
         if (kind == TFooterKind::None)
@@ -68,9 +74,16 @@ void TGridSummaries::Recompute()
         s.column = column;
         s.count = kind == TFooterKind::Count;
         s.values.reserve(size_t(rows));
-        for (const QVariant &value : m_model->ColumnValues(column)) {
+        const auto add = [&s](const QVariant &value) {
             s.values.push_back(Term(s, value));
             s.total += s.values.back();
+        };
+        if (m_rows->Filtering()) {
+            for (int row = 0; row < rows; ++row)
+                add(model->RawValue(m_rows->SourceRow(row), column));
+        } else {
+            for (const QVariant &value : model->ColumnValues(column))
+                add(value);
         }
         m_summaries.push_back(std::move(s));
     }

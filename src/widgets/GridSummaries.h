@@ -6,19 +6,20 @@
 
 #include <vector>
 
-class TDataSetModel;
+class TGridFilterModel;
 
-// Footer summaries (sum or count) of a TDataSetModel's columns, over all the
-// data set's rows whatever a filter shows. Each summed column keeps its rows'
-// values, so an inserted row adds its value, a removed row takes the kept one
-// off (the data set no longer has it) and a changed row swaps the two; only a
-// reset reads every row again.
+// Footer summaries (sum or count) of a grid's columns over the rows its filter
+// row lets through, as the operator sees them. Each summed column keeps its
+// shown rows' values, so a row that appears adds its value, a row that goes
+// (removed, or hidden by a change) takes the kept one off and a changed row
+// swaps the two; only a reset (a new filter, a reopened data set) reads every
+// shown row again.
 class TGridSummaries : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TGridSummaries(TDataSetModel *model, QObject *parent = nullptr);
+    explicit TGridSummaries(TGridFilterModel *rows, QObject *parent = nullptr);
 
     // Sum or count of `column` (0 when it has no summary) and the footer text
     // in the column's footer format.
@@ -45,6 +46,6 @@ private:
     void OnRemoved(int first, int last);
     void OnChanged(int first, int last, int firstColumn, int lastColumn);
 
-    TDataSetModel *m_model;
+    TGridFilterModel *m_rows;
     std::vector<Summary> m_summaries;
 };

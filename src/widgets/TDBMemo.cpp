@@ -9,6 +9,7 @@
 TDBMemo::TDBMemo(QWidget *parent)
     : QPlainTextEdit(parent), TDataAware(this)
 {
+    setTabChangesFocus(true);
     connect(DataLink(), &TFieldDataLink::DataChanged, this, &TDBMemo::Load);
     connect(this, &QPlainTextEdit::textChanged, this, &TDBMemo::Store);
 }
@@ -35,6 +36,10 @@ void TDBMemo::keyPressEvent(QKeyEvent *event)
 {
     if (KeyDownConsumed(event, [&] { emit KeyDown(event); }))
         return;
+    if (!m_wantReturns && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->ignore();
+        return;
+    }
     const QString upper = event->text().toUpper();
     if (m_upperCase && upper != event->text()) {
         QKeyEvent raised(event->type(), event->key(), event->modifiers(), upper, event->isAutoRepeat(),

@@ -19,6 +19,11 @@ public:
     void SetUpperCase(bool on) { m_upperCase = on; }
     bool UpperCase() const { return m_upperCase; }
 
+    // Off: Enter never puts a line break into the text; the key goes on to
+    // the KeyDown handlers and the window. Tab always leaves the memo.
+    void SetWantReturns(bool on) { m_wantReturns = on; }
+    bool WantReturns() const { return m_wantReturns; }
+
 signals:
     // Before the memo handles a key; accepting the event consumes the key.
     void KeyDown(QKeyEvent *event);
@@ -32,5 +37,6 @@ private:
     void Store();
 
     bool m_upperCase = false;
+    bool m_wantReturns = true;
     bool m_loading = false;
 };

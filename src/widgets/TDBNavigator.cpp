@@ -3,6 +3,7 @@
 #include "TThemeIcons.h"
 #include "TextosToolkit.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QToolButton>
@@ -75,8 +76,40 @@ void TDBNavigator::Click(TNavigatorButton which)
     Button(which)->click();
 }
 
+void TDBNavigator::SetView(QAbstractItemView *view)
+{
+    m_view = view;
+    if (view) {
+        using M = QAbstractItemModel;
+        const auto update = [this] { UpdateButtons(); };
+        connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, update);
+        connect(view->model(), &M::rowsInserted, this, update);
+        connect(view->model(), &M::rowsRemoved, this, update);
+        connect(view->model(), &M::modelReset, this, update);
+        connect(view->model(), &M::layoutChanged, this, update);
+    }
+    UpdateButtons();
+}
+
 void TDBNavigator::Move(TNavigatorButton which)
 {
+    if (m_view) {
+        const int rows = m_view->model()->rowCount();
+        const int row = m_view->currentIndex().row();
+        int target = row;
+        switch (which) {
+        case TNavigatorButton::First: target = 0; break;
+        case TNavigatorButton::Prior: target = row - 1; break;
+        case TNavigatorButton::Next: target = row + 1; break;
+        case TNavigatorButton::Last: target = rows - 1; break;
+        }
+        if (target < 0 || target >= rows)
+            return;
+        const QModelIndex index = m_view->model()->index(target, qMax(0, m_view->currentIndex().column()));
+        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_view->scrollTo(index);
+        return;
+    }
     TDataSet *ds = m_source ? m_source->DataSet() : nullptr;
     if (!ds || !ds->Active())
         return;
@@ -90,10 +123,17 @@ void TDBNavigator::Move(TNavigatorButton which)
 
 void TDBNavigator::UpdateButtons()
 {
-    const TDataSet *ds = m_source ? m_source->DataSet() : nullptr;
-    const int row = ds && ds->Active() ? ds->CurrentRow() : -1;
+    int row = -1;
+    int rows = 0;
+    if (m_view) {
+        rows = m_view->model()->rowCount();
+        row = m_view->currentIndex().row();
+    } else if (const TDataSet *ds = m_source ? m_source->DataSet() : nullptr; ds && ds->Active()) {
+        rows = ds->RecordCount();
+        row = ds->CurrentRow();
+    }
     const bool back = row > 0;
-    const bool forward = row >= 0 && row < ds->RecordCount() - 1;
+    const bool forward = row >= 0 && row < rows - 1;
     Button(TNavigatorButton::First)->setEnabled(back);
     Button(TNavigatorButton::Prior)->setEnabled(back);
     Button(TNavigatorButton::Next)->setEnabled(forward);

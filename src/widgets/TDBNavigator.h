@@ -5,6 +5,7 @@
 
 #include "DataSource.h"
 
+class QAbstractItemView;
 class QToolButton;
 
 enum class TNavigatorButton { First, Prior, Next, Last };
@@ -20,6 +21,9 @@ public:
 
     void SetDataSource(TDataSource *source);
     TDataSource *DataSource() const { return m_source; }
+    // A grid's navigator moves over the rows the view shows (its filter may
+    // hide some) instead of the data set's; the data source is then unused.
+    void SetView(QAbstractItemView *view);
 
     QToolButton *Button(TNavigatorButton which) const;
     // Does the button's move, when the button is enabled.
@@ -31,5 +35,6 @@ private:
     void Retranslate();
 
     QPointer<TDataSource> m_source;
+    QPointer<QAbstractItemView> m_view;
     QToolButton *m_buttons[4];
 };

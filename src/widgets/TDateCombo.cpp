@@ -3,6 +3,8 @@
 #include "KeyDown.h"
 #include "TDateCalendar.h"
 
+#include <QEvent>
+
 TDateCombo::TDateCombo(QWidget *parent)
     : QDateEdit(parent), m_calendar(new TDateCalendar(this))
 {
@@ -40,4 +42,24 @@ void TDateCombo::keyPressEvent(QKeyEvent *event)
     if (KeyDownConsumed(event, [&] { emit KeyDown(event); }))
         return;
     QDateEdit::keyPressEvent(event);
+}
+
+bool TDateCombo::event(QEvent *event)
+{
+    // Tab leaves the box at once instead of walking day, month and year.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool semAtalho = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (semAtalho && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            const bool proximo = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            focusNextPrevChild(proximo);
+            return true;
+        }
+    }
+    return QDateEdit::event(event);
+}
+
+bool TDateCombo::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next);
 }

@@ -29,7 +29,9 @@ signals:
     void KeyDown(QKeyEvent *event);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     TDateCalendar *m_calendar;

@@ -7,6 +7,8 @@
 #include <QTreeView>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 TLookupComboBox::TLookupComboBox(QWidget *parent)
     : QComboBox(parent), m_model(new TLookupListModel(this)), m_view(new QTreeView(this))
 {
@@ -72,6 +74,7 @@ void TLookupComboBox::SetListFieldIndex(int column)
 
 void TLookupComboBox::SetDropDownWidth(int width)
 {
+    m_dropDownWidth = width;
     m_view->setMinimumWidth(width);
 }
 
@@ -83,8 +86,21 @@ void TLookupComboBox::SetKeyValue(const QVariant &key)
 
 void TLookupComboBox::showPopup()
 {
-    if (!m_readOnly)
-        QComboBox::showPopup();
+    if (m_readOnly)
+        return;
+    // Each column at least as wide as its caption and its widest value, in
+    // whatever font the machine has.
+    QHeaderView *header = m_view->header();
+    int total = 0;
+    for (int column = 0; column < ListColumnCount(); ++column) {
+        const QAbstractItemView *lista = m_view;
+        const int width = std::max({m_model->Columns().at(column).Width, header->sectionSizeHint(column),
+                                    lista->sizeHintForColumn(column)});
+        header->resizeSection(column, width);
+        total += width;
+    }
+    m_view->setMinimumWidth(qMax(m_dropDownWidth, total + 2 * m_view->frameWidth()));
+    QComboBox::showPopup();
 }
 
 bool TLookupComboBox::AcceptKey(const QVariant &)

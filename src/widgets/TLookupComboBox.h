@@ -69,4 +69,5 @@ private:
     QString m_keyField;
     QVariant m_key;
     bool m_readOnly = false;
+    int m_dropDownWidth = 0;
 };

@@ -1,5 +1,6 @@
 #include "TStatusPanel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -16,14 +17,30 @@ TStatusPanel::TStatusPanel(TStatusPanelKind kind, int width, int minWidth, QWidg
         m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_layout->addWidget(m_label);
     }
-    setMaximumWidth(m_width);
+    Fit();
+}
+
+int TStatusPanel::ContentWidth() const
+{
+    const QMargins margins = m_layout->contentsMargins() + contentsMargins();
+    int content = 0;
+    if (m_label)
+        content = m_label->fontMetrics().horizontalAdvance(m_label->text()) + 2 * m_label->margin();
+    else if (m_widget)
+        content = m_widget->sizeHint().width();
+    return content + margins.left() + margins.right();
+}
+
+void TStatusPanel::Fit()
+{
+    setMaximumWidth(qMax(m_width, ContentWidth()));
+    updateGeometry();
 }
 
 void TStatusPanel::SetPanelWidth(int width)
 {
     m_width = width;
-    setMaximumWidth(width);
-    updateGeometry();
+    Fit();
 }
 
 void TStatusPanel::SetMinWidth(int width)
@@ -39,8 +56,10 @@ QString TStatusPanel::Text() const
 
 void TStatusPanel::SetText(const QString &text)
 {
-    if (m_label)
+    if (m_label) {
         m_label->setText(text);
+        Fit();
+    }
 }
 
 void TStatusPanel::SetWidget(QWidget *widget)
@@ -51,11 +70,19 @@ void TStatusPanel::SetWidget(QWidget *widget)
     m_widget = widget;
     if (widget)
         m_layout->addWidget(widget, 0, Qt::AlignCenter);
+    Fit();
 }
 
 QSize TStatusPanel::sizeHint() const
 {
-    return {m_width, QFrame::sizeHint().height()};
+    return {qMax(m_width, ContentWidth()), QFrame::sizeHint().height()};
+}
+
+void TStatusPanel::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        Fit();
 }
 
 QSize TStatusPanel::minimumSizeHint() const

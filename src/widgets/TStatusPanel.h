@@ -9,7 +9,8 @@ class QLabel;
 enum class TStatusPanelKind { Text, Container };
 
 // One panel of TStatusBar: a text, or a holder for one widget. Its width is
-// what it asks for; it gives way down to its minimum width.
+// what it asks for, widened to show its text or widget whole in the font the
+// machine has; it gives way down to its minimum width.
 class TStatusPanel : public QFrame
 {
     Q_OBJECT
@@ -32,7 +33,13 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    int ContentWidth() const;
+    void Fit();
+
     TStatusPanelKind m_kind;
     int m_width;
     int m_minWidth;

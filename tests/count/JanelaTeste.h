@@ -14,7 +14,10 @@
 #include "Unidade.h"
 #include "UnidadeTeste.h"
 
+#include <QDir>
 #include <QLocale>
+#include <QScreen>
+#include <QWidget>
 
 #include <memory>
 
@@ -74,3 +77,17 @@ struct TJanelaTeste
         return textos;
     }
 };
+
+// A picture of a window with the window manager's frame, for a look by eye,
+// saved as <nome>.png in the folder TAVO_CAPTURAS names; nothing without it.
+inline void Capturar(QWidget *janela, const char *nome)
+{
+    const QString pasta = qEnvironmentVariable("TAVO_CAPTURAS");
+    if (pasta.isEmpty())
+        return;
+    QDir().mkpath(pasta);
+    const QRect moldura = janela->frameGeometry();
+    janela->screen()
+        ->grabWindow(0, moldura.x(), moldura.y(), moldura.width(), moldura.height())
+        .save(pasta + QLatin1Char('/') + QLatin1String(nome) + QStringLiteral(".png"));
+}

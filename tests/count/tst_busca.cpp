@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -410,6 +412,52 @@ private slots:
         QCOMPARE(t.Cab("Numero do Lancamento"), QStringLiteral("000003"));
         QCOMPARE(t.Cab("Codigo da Empresa"), QStringLiteral("0001"));
         QCOMPARE(j.Modo_Form(), modo);
+    }
+
+    void aceleradoresDosBotoes_data()
+    {
+        QTest::addColumn<Qt::Key>("tecla");
+        QTest::addColumn<int>("linhas"); // counts found; -1: the window closed
+        QTest::newRow("Alt+B busca") << Qt::Key_B << 3;
+        QTest::newRow("Alt+F fecha") << Qt::Key_F << -1;
+    }
+
+    void aceleradoresDosBotoes()
+    {
+        QFETCH(Qt::Key, tecla);
+        QFETCH(int, linhas);
+        TBuscaTeste t;
+        auto b = NovaBusca(QStringLiteral("0001"));
+        QVERIFY(QTest::qWaitForWindowExposed(b.get()));
+        b->dxdate_Data_Inicial->SetDate(Maio1);
+        b->dxdate_Data_Final->SetDate(Maio31);
+        // from a date box, as the operator leaves it after typing a date
+        b->dxdate_Data_Final->setFocus();
+        QTest::keyClick(b->dxdate_Data_Final, tecla, Qt::AltModifier);
+        if (linhas < 0) {
+            QVERIFY(!b->isVisible());
+        } else {
+            QVERIFY(b->isVisible());
+            QCOMPARE(Linhas(*b).size(), linhas);
+        }
+    }
+
+    void empresaMostraONomeInteiro()
+    {
+        TBuscaTeste t;
+        t.unidade.AdicionarEmpresa(QStringLiteral("003"), QStringLiteral("MAGAZINE WM MODAS MW"));
+        DM->tb_Empresas->Refresh();
+        auto b = NovaBusca(QStringLiteral("003"));
+        QVERIFY(QTest::qWaitForWindowExposed(b.get()));
+        TLookupComboBox *caixa = b->dxcb_Empresa;
+        QCOMPARE(caixa->currentText(), QStringLiteral("MAGAZINE WM MODAS MW"));
+        Capturar(b.get(), "busca");
+        QStyleOptionComboBox opcao;
+        opcao.initFrom(caixa);
+        opcao.editable = false;
+        const QRect campo = caixa->style()->subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, caixa);
+        QVERIFY2(campo.width() >= caixa->fontMetrics().horizontalAdvance(caixa->currentText()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(campo.width()).arg(caixa->fontMetrics().horizontalAdvance(caixa->currentText()))));
     }
 };
 

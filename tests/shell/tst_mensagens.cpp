@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -115,6 +116,8 @@ private slots:
     void listaDeOpcoes();
     void listaDeOpcoesVazia();
     void bipesAntesDeMostrar();
+    void brancosNoFimMantemAsColunas();
+    void umSoTituloSobGerenciadorDeJanelas();
     void clarearCor_data();
     void clarearCor();
 };
@@ -508,6 +511,80 @@ void TstMensagens::clarearCor()
     QFETCH(QColor, clara);
 
     QCOMPARE(TMensagens::ClarearCor(cor, fator), clara);
+}
+
+
+namespace {
+
+// Left edge of the text of each line of the label as drawn: the runs of rows
+// holding text, top to bottom, and the first column of text in each.
+QList<int> Margens_Esquerdas(QLabel *rotulo)
+{
+    const QImage imagem = rotulo->grab().toImage();
+    QList<int> margens;
+    int esquerda = -1;
+    for (int y = 0; y < imagem.height(); ++y) {
+        int primeira = -1;
+        for (int x = 0; x < imagem.width() && primeira < 0; ++x)
+            if (qGray(imagem.pixel(x, y)) < 128)
+                primeira = x;
+        if (primeira >= 0) {
+            esquerda = esquerda < 0 ? primeira : qMin(esquerda, primeira);
+        } else if (esquerda >= 0) {
+            margens << esquerda;
+            esquerda = -1;
+        }
+    }
+    return margens;
+}
+
+} // namespace
+
+void TstMensagens::brancosNoFimMantemAsColunas()
+{
+    // A table padded with blanks, as the stock-card warning draws one; the
+    // blank line keeps the two rows apart in the picture.
+    const QString texto = QStringLiteral("Empresa | Item       \r\n\r\nE001    | 12345      \r\n\r\nObservacoes:");
+    QList<int> margens;
+    Ao_Abrir([&](TMensagens *dialogo) {
+        margens = Margens_Esquerdas(Texto(dialogo));
+        Agir(dialogo, QStringLiteral("Esc"));
+    });
+    TMensagens::MSG_Atencao(texto);
+    QCOMPARE(margens.size(), 3);
+    QCOMPARE(margens.at(1), margens.at(0));
+    QVERIFY(margens.at(2) > margens.at(0)); // a shorter line stays centred
+}
+
+void TstMensagens::umSoTituloSobGerenciadorDeJanelas()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server with a window manager (the _x11 run)");
+    QRect moldura;
+    QRect cliente;
+    QString faixa;
+    QString titulo;
+    Ao_Abrir([&](TMensagens *dialogo) {
+        QTest::qWait(300); // the window manager reparents the window
+        moldura = dialogo->frameGeometry();
+        cliente = dialogo->geometry();
+        titulo = dialogo->windowTitle();
+        faixa = dialogo->findChild<QLabel *>(QStringLiteral("dxRibbon1"))->text();
+        const QString pasta = qEnvironmentVariable("TAVO_CAPTURAS");
+        if (!pasta.isEmpty())
+            dialogo->screen()->grabWindow(0, moldura.x() - 20, moldura.y() - 20, moldura.width() + 40, moldura.height() + 40)
+                .save(pasta + QStringLiteral("/mensagem-ficha-estoque.png"));
+        Agir(dialogo, QStringLiteral("Esc"));
+    });
+    TMensagens::MSG_Atencao(QStringLiteral("Não foi encontrada a ficha de estoque referente a 05/2014 !\r\n\r\n"
+                                           "Empresa | Item       \r\n001     | 12345      \r\nObservacoes:\r\n"
+                                           "1. Talvez não foi executada a transferência de saldos do mês anterior\r\n"
+                                           "2. A ficha do item será criada com o saldo inicial igual a 0.\r\n"));
+    // No frame of the window manager: no second title, no close, minimise
+    // or maximise box; the strip inside is the title.
+    QCOMPARE(moldura, cliente);
+    QCOMPARE(titulo, QStringLiteral("Atenção !"));
+    QCOMPARE(faixa, titulo);
 }
 
 QTEST_MAIN(TstMensagens)

@@ -4,6 +4,7 @@
 #include "GridFilterHeader.h"
 #include "GridFilterModel.h"
 #include "GridStyle.h"
+#include "TDBNavigator.h"
 #include "TextosToolkit.h"
 
 #include "DataSource.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -65,7 +67,8 @@ private slots:
     void init();
     void cleanup();
     void footerFollowsInsertsRemovesChangesAndResets();
-    void footerCountsAllRowsWhateverTheFilter();
+    void footerSumsTheRowsTheFilterShows();
+    void navigatorMovesOverTheRowsShown();
     void aReadOnALargeDataSetReadsOnlyItsRow();
     void selectionFollowsTheCurrentRow();
     void selectingARowMovesTheDataSet();
@@ -135,14 +138,47 @@ void TestDBGrid::footerFollowsInsertsRemovesChangesAndResets()
     QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 0"));
 }
 
-void TestDBGrid::footerCountsAllRowsWhateverTheFilter()
+void TestDBGrid::footerSumsTheRowsTheFilterShows()
 {
     m_grid->SetFilterText(kDesc, QStringLiteral("POR"));
     QCOMPARE(m_grid->View()->model()->rowCount(), 1);
-    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 3"));
-    m_ds->Append(Line(4, QStringLiteral("PREGO"), 1, 1)); // hidden by the filter, counted all the same
-    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 4"));
-    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("1.008,000"));
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 1"));
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("5,000"));
+    m_ds->Append(Line(4, QStringLiteral("PREGO"), 1, 1)); // hidden by the filter
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 1"));
+    m_ds->Append(Line(5, QStringLiteral("PORTA"), 2, 1)); // shown
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 2"));
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("7,000"));
+    m_ds->SetValue(1, kDesc, QStringLiteral("ROSCA")); // PORCA leaves the filter
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("2,000"));
+    m_ds->SetValue(3, kDesc, QStringLiteral("PORCA")); // PREGO enters it
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("3,000"));
+    QCOMPARE(m_grid->FooterText(kCost), QStringLiteral("2,00000"));
+    m_grid->ClearFilter();
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 5"));
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("1.010,000"));
+}
+
+void TestDBGrid::navigatorMovesOverTheRowsShown()
+{
+    QVERIFY(!m_grid->NavigatorVisible());
+    m_grid->SetNavigatorVisible(true);
+    QVERIFY(m_grid->NavigatorVisible());
+    TDBNavigator *nav = m_grid->Navigator();
+    m_ds->Append(Line(4, QStringLiteral("PREGO"), 1, 1));
+    m_grid->SetFilterText(kDesc, QStringLiteral("P")); // PARAFUSO, PORCA, PREGO
+    m_ds->MoveTo(0);
+    QVERIFY(!nav->Button(TNavigatorButton::Prior)->isEnabled());
+    nav->Click(TNavigatorButton::Last);
+    QCOMPARE(m_ds->CurrentRow(), 3); // PREGO, not the hidden ARRUELA before it
+    QVERIFY(!nav->Button(TNavigatorButton::Next)->isEnabled());
+    nav->Click(TNavigatorButton::Prior);
+    QCOMPARE(m_ds->CurrentRow(), 1);
+    nav->Click(TNavigatorButton::Next);
+    QCOMPARE(m_ds->CurrentRow(), 3);
+    nav->Click(TNavigatorButton::First);
+    QCOMPARE(m_ds->CurrentRow(), 0);
+    QVERIFY(nav->Button(TNavigatorButton::Next)->isEnabled());
 }
 
 void TestDBGrid::aReadOnALargeDataSetReadsOnlyItsRow()
@@ -168,6 +204,16 @@ void TestDBGrid::aReadOnALargeDataSetReadsOnlyItsRow()
     QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("50.001,000"));
     QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 50000"));
     QCOMPARE(m_grid->SelectedRow(), 100);
+
+    // With the filter row in use the footer is still kept row by row.
+    m_grid->SetFilterText(kDesc, QStringLiteral("Item 4"));
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 11111"));
+    m_ds->Reads = 0;
+    m_ds->Append(Line(50002, QStringLiteral("Item 4 novo"), 2, 1));
+    m_ds->Append(Line(50003, QStringLiteral("outro"), 2, 1));
+    QCoreApplication::processEvents();
+    QVERIFY2(m_ds->Reads < 500, qPrintable(QString::number(m_ds->Reads)));
+    QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 11112"));
 }
 
 void TestDBGrid::selectionFollowsTheCurrentRow()
