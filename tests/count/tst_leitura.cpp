@@ -105,6 +105,13 @@ private slots:
         QTest::newRow("quantidade letra") << QStringLiteral("A*12345") << nada << QStringList{erroQtd} << QStringLiteral("A*12345");
         QTest::newRow("zero") << QStringLiteral("0*12345") << nada
                               << QStringList{QStringLiteral("A quantidade não pode ser igual a 0(zero)!")} << QStringLiteral("0*12345");
+        const QString zero = QStringLiteral("A quantidade não pode ser igual a 0(zero)!");
+        for (const char *texto : {"INF*12345", "-INF*12345", "NAN*12345", "1E999*12345"})
+            QTest::newRow(texto) << QString::fromLatin1(texto) << nada << QStringList{erroQtd} << QString::fromLatin1(texto);
+        for (const char *texto : {"1E-320*12345", "0,0009*12345", "-0,0001*12345", "-0*12345"})
+            QTest::newRow(texto) << QString::fromLatin1(texto) << nada << QStringList{zero} << QString::fromLatin1(texto);
+        QTest::newRow("a milésima conta") << QStringLiteral("0,001*12345") << QStringList{QStringLiteral("1:12345:0,001")} << nada
+                                          << QString();
         QTest::newRow("dois asteriscos") << QStringLiteral("2*3*12345") << nada << QStringList{naoAchado} << QString();
         QTest::newRow("código vazio") << QStringLiteral("2*") << nada << QStringList{naoAchado} << QString();
         QTest::newRow("desconhecido") << QStringLiteral("00000") << nada << QStringList{naoAchado} << QString();
@@ -315,6 +322,12 @@ private slots:
         QTest::newRow("negativa") << QStringLiteral("-1*12345")
                                   << QStringLiteral("A quantidade a ser excluída não pode ser menor  ou igual a 0(zero)!")
                                   << QStringLiteral("-1*12345");
+        for (const char *texto : {"NAN*12345", "INF*12345"})
+            QTest::newRow(texto) << QString::fromLatin1(texto) << QStringLiteral("Quantidade informada com erros!")
+                                 << QString::fromLatin1(texto);
+        QTest::newRow("pequena demais") << QStringLiteral("1E-320*12345")
+                                        << QStringLiteral("A quantidade a ser excluída não pode ser menor  ou igual a 0(zero)!")
+                                        << QStringLiteral("1E-320*12345");
         QTest::newRow("desconhecido") << QStringLiteral("2*00000") << QStringLiteral("Item não encontrado! \rTente novamente a leitura!")
                                       << QString();
     }
