@@ -348,19 +348,38 @@ private slots:
         QCOMPARE(dialogo.cxedt_Cod_Barras->text(), caixa);
     }
 
+    // The count's date reaches the line look-up as text; under a locale
+    // whose short date has a two-digit year it must still find the lines.
+    void dialogoTiraAQuantidadeLida_data()
+    {
+        QTest::addColumn<QString>("regiao");
+        QTest::addColumn<bool>("pelaLeitura"); // a negative read instead of the dialog
+        for (const char *regiao : {"pt_BR", "pt_PT", "en_US", "de_DE"}) {
+            QTest::newRow((QByteArray(regiao) + " diálogo").constData()) << QString::fromLatin1(regiao) << false;
+            QTest::newRow((QByteArray(regiao) + " leitura negativa").constData()) << QString::fromLatin1(regiao) << true;
+        }
+    }
+
     void dialogoTiraAQuantidadeLida()
     {
+        QFETCH(QString, regiao);
+        QFETCH(bool, pelaLeitura);
         TLeituraTeste t;
+        QLocale::setDefault(QLocale(regiao));
         t.Ler(QStringLiteral("2*12345"));
         t.Ler(QStringLiteral("5*12345"));
         t.respostas.Enfileirar(TResultadoModal::mrYes);
-        QTimer::singleShot(0, [] {
-            auto *d = qobject_cast<TfrmInventario_Deletar_Item *>(QApplication::activeModalWidget());
-            QVERIFY(d);
-            d->cxedt_Cod_Barras->setText(QStringLiteral("2*12345"));
-            QTest::keyClick(d->cxedt_Cod_Barras, Qt::Key_Return);
-        });
-        t.janela->act_Excluir_Item_Cod_Barra->trigger();
+        if (pelaLeitura) {
+            t.Ler(QStringLiteral("-2*12345"));
+        } else {
+            QTimer::singleShot(0, [] {
+                auto *d = qobject_cast<TfrmInventario_Deletar_Item *>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                d->cxedt_Cod_Barras->setText(QStringLiteral("2*12345"));
+                QTest::keyClick(d->cxedt_Cod_Barras, Qt::Key_Return);
+            });
+            t.janela->act_Excluir_Item_Cod_Barra->trigger();
+        }
         QCOMPARE(t.Textos(), QStringList{QStringLiteral("Confirma a exclusão do item 12345 - CANETA AZUL?")});
         QCOMPARE(t.Linhas(), QStringList{QStringLiteral("1:12345:5")});
     }
