@@ -77,6 +77,8 @@ private slots:
     void localStatementsRun();
     void boundValuesTakeTheColumnsType_data();
     void boundValuesTakeTheColumnsType();
+    void likeHasNoEscapeCharacter_data();
+    void likeHasNoEscapeCharacter();
     void nullsComeFirst();
     void textsOrderByTheirBytes();
     void starShowsStoredFieldsOnly();
@@ -170,6 +172,31 @@ void TstBackend::boundValuesTakeTheColumnsType()
                            QStringLiteral("N_ESTOQUE"));
     const auto found = Rows(*drive.Session, QStringLiteral(R"(select count(*) from ":N_ESTOQUE:SDESTQ" S where )") + condition);
     QCOMPARE(found.value(0).value(0).toInt(), rows);
+}
+
+// Only "%" and "_" are special in a LIKE pattern: a backslash is a plain
+// character on every backend, also at the pattern's end.
+void TstBackend::likeHasNoEscapeCharacter_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("backslash before a digit") << QStringLiteral("A\\1%") << QStringList{QStringLiteral("000001")};
+    QTest::newRow("backslash before %") << QStringLiteral("B\\%") << QStringList{QStringLiteral("000002")};
+    QTest::newRow("backslash at the end") << QStringLiteral("C\\") << QStringList{QStringLiteral("000003")};
+    QTest::newRow("backslash before _") << QStringLiteral("B\\_") << QStringList{QStringLiteral("000002")};
+    QTest::newRow("underscore stands for the backslash") << QStringLiteral("A_1%") << QStringList{QStringLiteral("000001")};
+}
+
+void TstBackend::likeHasNoEscapeCharacter()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, found);
+    TEngineDrive drive;
+    TSession &s = *drive.Session;
+    AddCount(s, QStringLiteral("000001"), QStringLiteral("A\\1X"), QStringLiteral("01.05.2014"));
+    AddCount(s, QStringLiteral("000002"), QStringLiteral("B\\Z"), QStringLiteral("01.05.2014"));
+    AddCount(s, QStringLiteral("000003"), QStringLiteral("C\\"), QStringLiteral("01.05.2014"));
+    QCOMPARE(FirstColumn(Rows(s, Search(pattern, QStringLiteral("01.05.2014"), QStringLiteral("01.05.2014")))), found);
 }
 
 // Empty values sort before any other, in tables and in ORDER BY, and last in
