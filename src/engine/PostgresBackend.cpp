@@ -1,6 +1,7 @@
 #include "PostgresBackend.h"
 
 #include "EngineError.h"
+#include "EngineMessages.h"
 
 #include <QRegularExpression>
 
@@ -280,8 +281,12 @@ QString TPostgresBackend::Explain(const QString &state, const pg_result *result)
     }
     if (state == QLatin1String("42703")) {
         static const QRegularExpression column(QStringLiteral("^column (?:\"([^\"]+)\"|(\\S+)) (?:of relation \"[^\"]+\" )?does not exist"));
-        if (const auto m = column.match(primary); m.hasMatch())
-            return QStringLiteral("Campo %1 não encontrado").arg(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+        if (const auto m = column.match(primary); m.hasMatch()) {
+            QString message = QStringLiteral("Campo \"%1\" não encontrado").arg(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+            if (const QString table = TEngineMessages::TableOf(m_last.Sql); !table.isEmpty())
+                message += QStringLiteral(" na tabela ") + table;
+            return message;
+        }
     }
     if (state == QLatin1String("23505")) {
         static const QRegularExpression key(QStringLiteral("^Key \\((.+)\\)=\\(.*\\) already exists"));
@@ -290,11 +295,24 @@ QString TPostgresBackend::Explain(const QString &state, const pg_result *result)
             columns = m.captured(1).remove(QLatin1Char('"'));
         return QStringLiteral("Violação de chave: %1.%2").arg(Field(result, PG_DIAG_TABLE_NAME), columns);
     }
-    if (state == QLatin1String("22001"))
+    if (state == QLatin1String("22001")) {
+        static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
+        if (const auto m = width.match(primary); m.hasMatch())
+            return TEngineMessages::TooWide(m_last, QString(), m.captured(1).toInt(), [this](const QString &field) {
+                for (const auto &[alias, table] : TEngineMessages::Tables(m_last.Sql))
+                    for (const TFieldDef &f : m_described.value(alias + QLatin1Char('.') + table).Fields)
+                        if (f.Name.compare(field, Qt::CaseInsensitive) == 0 && f.DataType == TFieldType::ftString)
+                            return f.Size;
+                return 0;
+            });
         return QStringLiteral("Valor maior que o campo: %1").arg(primary);
+    }
     if (state == QLatin1String("55P03") || state == QLatin1String("40001") || state == QLatin1String("40P01"))
         return QStringLiteral("Registro bloqueado por outro usuário: %1").arg(primary);
-    return primary.isEmpty() ? QStringLiteral("Erro do banco de dados") : primary;
+    const QString message = primary.isEmpty() ? QStringLiteral("Erro do banco de dados") : primary;
+    if (const QString table = TEngineMessages::TableOf(m_last.Sql); !table.isEmpty())
+        return QStringLiteral("Erro do banco de dados na tabela %1: %2").arg(table, message);
+    return message;
 }
 
 void TPostgresBackend::Fail(const pg_result *result) const
@@ -359,6 +377,7 @@ QByteArray TPostgresBackend::Prepared(pg_conn *connection, const TBoundStatement
 TPostgresBackend::TResult TPostgresBackend::Run(const TBoundStatement &statement)
 {
     pg_conn *connection = Connection();
+    m_last = statement;
     const QByteArray name = Prepared(connection, statement);
     const qsizetype count = statement.Binds.size();
     std::vector<QByteArray> texts(static_cast<size_t>(count));
@@ -377,6 +396,7 @@ TPostgresBackend::TResult TPostgresBackend::Run(const TBoundStatement &statement
 TPostgresBackend::TResult TPostgresBackend::Plain(const QString &sql)
 {
     pg_conn *connection = Connection();
+    m_last = TBoundStatement{sql, {}};
     TResult result(PQexec(connection, sql.toUtf8().constData()));
     Check(result);
     return result;
@@ -488,6 +508,7 @@ std::optional<TTableDef> TPostgresBackend::Describe(const QString &alias, const 
         index.Fields << column;
     }
     flush();
+    m_described.insert(alias.toUpper() + QLatin1Char('.') + table.toUpper(), def);
     return def;
 }
 
