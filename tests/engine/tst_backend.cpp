@@ -83,6 +83,7 @@ private slots:
     void failuresNameTableFieldAndWidth();
     void badFileIsNamedAndLeftAlone_data();
     void badFileIsNamedAndLeftAlone();
+    void damagedFileIsNamed();
     void nullsComeFirst();
     void textsOrderByTheirBytes();
     void starShowsStoredFieldsOnly();
@@ -282,6 +283,41 @@ void TstBackend::badFileIsNamedAndLeftAlone()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
     QCOMPARE(QDir(dir).entryList(QDir::Files), before);
+}
+
+// A file whose table pages are spoiled fails when the table is read, and
+// the message names the file and its data directory.
+void TstBackend::damagedFileIsNamed()
+{
+    TAVO_SO_SQLITE("the server keeps no files in the data directories");
+    QTemporaryDir root;
+    QString dir;
+    {
+        TSession session;
+        Unidade::RegistrarAliases(session, root.path());
+        session.Open();
+        session.CreateTable(QStringLiteral("N_ESTOQUE"), Tabelas::Tab_Invc());
+        dir = session.AliasPath(QStringLiteral("N_ESTOQUE"));
+    }
+    const QString path = QDir(dir).filePath(QStringLiteral("dados.sqlite"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 4096);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        file.seek(4096); // every page after the schema's
+        file.write(QByteArray(int(file.size()) - 4096, '\xff'));
+    }
+    TSession session;
+    Unidade::RegistrarAliases(session, root.path());
+    session.Open();
+    TTable table(&session);
+    table.SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+    table.SetTableName(QStringLiteral("TAB_INVC.DB"));
+    const EDBEngineError error = EngineErrorOf([&] { table.Open(); });
+    QVERIFY2(error.Message().startsWith(QStringLiteral("O arquivo %1 do diretório de dados %2 (alias N_ESTOQUE) está danificado")
+                                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dir))),
+             qPrintable(error.Message()));
 }
 
 // Empty values sort before any other, in tables and in ORDER BY, and last in
