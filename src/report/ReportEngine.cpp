@@ -287,7 +287,8 @@ TReportEngine::TArranged TReportEngine::Arrange(const TBoundBand &band)
     std::stable_sort(order.begin(), order.end(),
                      [&](qsizetype a, qsizetype b) { return band.Cells.at(a).Cell->Line < band.Cells.at(b).Cell->Line; });
     // Each pass may find a cell that has to grow; the cells below a grown
-    // one move down by its growth, and the band is laid out again.
+    // one, in the columns it spans, move down by its growth, and the band is
+    // laid out again.
     for (qsizetype pass = 0; pass < n + 3; ++pass) {
         if (ArrangePass(band, shift, stretch, extra, arranged))
             break;
@@ -296,7 +297,8 @@ TReportEngine::TArranged TReportEngine::Arrange(const TBoundBand &band)
             int moved = 0;
             for (const qsizetype j : order) {
                 const TReportCell &above = *band.Cells.at(j).Cell;
-                if (above.Line + above.Height <= cell.Line)
+                const bool overlaps = above.Column < cell.Column + cell.Width && cell.Column < above.Column + above.Width;
+                if (overlaps && above.Line + above.Height <= cell.Line)
                     moved = std::max(moved, shift.at(j) + extra.at(j));
             }
             shift[i] = moved;

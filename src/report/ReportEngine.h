@@ -23,7 +23,7 @@ class TReportDataSet;
 //   over blank columns, keeping one blank before the next text, when the
 //   whole of it fits before the band's edge. Otherwise the cell goes on
 //   wrapping onto as many lines as it needs: the band grows, and the cells
-//   below the grown one move down with it;
+//   below the grown one, in the columns it spans, move down with it;
 // - a number longer than its cell prints whole where the blank columns
 //   around it (keeping one blank from any other text) allow, growing away
 //   from its alignment; otherwise the cell is filled with "#".

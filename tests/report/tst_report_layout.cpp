@@ -17,6 +17,7 @@ private slots:
     void DateTimeFormat();
     void CellPlacement_data();
     void CellPlacement();
+    void GrownCellMovesTheCellsBelowIt();
     void CountPageHeaderAndItemLines();
     void Pagination_data();
     void Pagination();
@@ -199,6 +200,34 @@ void TstReportLayout::CellPlacement()
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages.first().Line(0).Text, expected.at(0));
     QCOMPARE(pages.first().Line(1).Text, expected.at(1));
+}
+
+// A text that cannot spill grows its band: the cells below it in its
+// columns move down, a cell beside it stays, and the next band follows the
+// grown one.
+void TstReportLayout::GrownCellMovesTheCellsBelowIt()
+{
+    TReportMemoryDataSet data(QStringLiteral("d"), {QStringLiteral("v")});
+    data.AddRow({QStringLiteral("AAAA BBBB CCCC DDDD EEEE")});
+    data.AddRow({QStringLiteral("X")});
+    TReport report;
+    report.AddDataSet(&data);
+    report.LoadFromText(QStringLiteral("tavo-report 1\npage columns=30 lines=12 left=1 right=1\n"
+                                       "band masterdata height=2 dataset=d\n"
+                                       "text col=0 line=0 width=10 |[d.\"v\"]|\n"
+                                       "text col=12 line=0 width=12 |SIDE|\n"
+                                       "text col=0 line=1 width=5 |BELOW|\n"
+                                       "text col=12 line=1 width=12 |BESIDE|\n"));
+    const QList<TPreparedPage> pages = report.Prepare();
+    QCOMPARE(pages.size(), 1);
+    const TPreparedPage &page = pages.first();
+    QCOMPARE(page.Line(0).Text, At({{1, QStringLiteral("AAAA BBBB")}, {13, QStringLiteral("SIDE")}}));
+    QCOMPARE(page.Line(1).Text, At({{1, QStringLiteral("CCCC DDDD")}, {13, QStringLiteral("BESIDE")}}));
+    QCOMPARE(page.Line(2).Text, At({{1, QStringLiteral("EEEE")}}));
+    QCOMPARE(page.Line(3).Text, At({{1, QStringLiteral("BELOW")}}));
+    // The second row starts below the grown first one.
+    QCOMPARE(page.Line(4).Text, At({{1, QStringLiteral("X")}, {13, QStringLiteral("SIDE")}}));
+    QCOMPARE(page.Line(5).Text, At({{1, QStringLiteral("BELOW")}, {13, QStringLiteral("BESIDE")}}));
 }
 
 void TstReportLayout::CountPageHeaderAndItemLines()
