@@ -67,12 +67,14 @@ void TfrmInventario_Deletar_Item::cxedt_Cod_BarrasKeyDown()
         return;
     fCodigo_Barra = Texto;
     fQtd = 0;
-    if (!Leitura::Separar(Texto, fQtd, fCodigo_Barra)) {
+    const bool convertida = Leitura::Separar(Texto, fQtd, fCodigo_Barra);
+    const Leitura::TQuantidadeLida avaliacao = convertida ? Leitura::AvaliarQuantidade(fQtd) : Leitura::TQuantidadeLida::Com_Erros;
+    if (avaliacao == Leitura::TQuantidadeLida::Com_Erros) {
         TMensagens::MSG_Erro(QStringLiteral("Quantidade informada com erros!"));
         cxedt_Cod_Barras->setFocus();
         return;
     }
-    if (fQtd <= 0) {
+    if (fQtd <= 0 || avaliacao == Leitura::TQuantidadeLida::Zero) {
         TMensagens::MSG_Erro(QStringLiteral("A quantidade a ser excluída não pode ser menor  ou igual a 0(zero)!"));
         cxedt_Cod_Barras->setFocus();
         return;

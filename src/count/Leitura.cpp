@@ -1,8 +1,11 @@
 #include "Leitura.h"
 
+#include "Bibliot.h"
 #include "Table.h"
 
 #include <QLocale>
+
+#include <cmath>
 
 namespace Leitura {
 
@@ -23,6 +26,15 @@ bool Separar(const QString &texto, double &quantidade, QString &codigo)
         return false;
     quantidade = valor;
     return true;
+}
+
+TQuantidadeLida AvaliarQuantidade(double quantidade)
+{
+    if (!std::isfinite(quantidade))
+        return TQuantidadeLida::Com_Erros;
+    if (Truncar_Decimais(3, std::abs(quantidade)) == 0)
+        return TQuantidadeLida::Zero;
+    return TQuantidadeLida::Valida;
 }
 
 bool LocalizarItem(TTable &itens, const QString &codigo)

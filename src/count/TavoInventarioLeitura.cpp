@@ -45,12 +45,14 @@ void TfrmTavoInventario::cxedt_Cod_BarrasKeyDown(QKeyEvent *Key)
 
     double Qtd = 1;
     QString Codigo;
-    if (!Leitura::Separar(Texto, Qtd, Codigo)) {
+    const bool convertida = Leitura::Separar(Texto, Qtd, Codigo);
+    const Leitura::TQuantidadeLida avaliacao = convertida ? Leitura::AvaliarQuantidade(Qtd) : Leitura::TQuantidadeLida::Com_Erros;
+    if (avaliacao == Leitura::TQuantidadeLida::Com_Erros) {
         TMensagens::MSG_Erro(QStringLiteral("Quantidade informada com erros!"));
         cxedt_Cod_Barras->setFocus();
         return;
     }
-    if (Qtd == 0) {
+    if (avaliacao == Leitura::TQuantidadeLida::Zero) {
         TMensagens::MSG_Erro(QStringLiteral("A quantidade não pode ser igual a 0(zero)!"));
         cxedt_Cod_Barras->setFocus();
         return;

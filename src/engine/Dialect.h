@@ -29,6 +29,9 @@ public:
     virtual QString Placeholder(int index) const = 0;
     // Case-sensitive LIKE in this backend's SQL.
     virtual QString LikeOperator() const = 0;
+    // Written after a LIKE pattern so that no character of it escapes
+    // another: only "%" and "_" are special, on every backend.
+    virtual QString LikeNoEscape() const { return QString(); }
     // A date as the backend stores and binds it.
     virtual QVariant DateToStorage(const QDate &date) const = 0;
     // Column type of a field in CREATE TABLE.

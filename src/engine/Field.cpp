@@ -23,6 +23,14 @@ bool TField::IsNull() const
     return !v.isValid() || v.isNull();
 }
 
+QString TField::DateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
 QString TField::FormatValue(TFieldType type, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -37,9 +45,9 @@ QString TField::FormatValue(TFieldType type, const QVariant &value)
     }
     case TFieldType::ftDate:
         if (value.metaType().id() == QMetaType::QDate)
-            return locale.toString(value.toDate(), QLocale::ShortFormat);
+            return locale.toString(value.toDate(), DateFormat());
         if (value.metaType().id() == QMetaType::QDateTime)
-            return locale.toString(value.toDateTime().date(), QLocale::ShortFormat);
+            return locale.toString(value.toDateTime().date(), DateFormat());
         return value.toString();
     case TFieldType::ftString:
     case TFieldType::ftMemo:
@@ -73,7 +81,8 @@ QVariant TField::ParseText(TFieldType type, const QString &text)
     case TFieldType::ftDate: {
         if (text.isEmpty())
             return QVariant();
-        QDate d = locale.toDate(text, QLocale::ShortFormat);
+        // Only four-digit years: a two-digit one would be read as 19xx.
+        QDate d = locale.toDate(text, DateFormat());
         if (!d.isValid())
             d = QDate::fromString(text, Qt::ISODate);
         if (!d.isValid())

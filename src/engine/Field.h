@@ -24,7 +24,8 @@ public:
 
     QVariant Value() const;
     bool IsNull() const;
-    // A null reads as the empty string; a date in the regional short format;
+    // A null reads as the empty string; a date in the regional short format
+    // with a four-digit year (DateFormat);
     // a number in the general format without thousands separators.
     QString AsString() const;
     double AsFloat() const;
@@ -43,6 +44,9 @@ public:
     // Text <-> value conversions of this field's type (regional formats).
     static QString FormatValue(TFieldType type, const QVariant &value);
     static QVariant ParseText(TFieldType type, const QString &text); // throws EConvertError
+    // The running locale's short date order with a four-digit year: a date
+    // written as text reads back as the same date in any locale.
+    static QString DateFormat();
 
 private:
     TDataSet *m_dataSet;

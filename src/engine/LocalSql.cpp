@@ -525,6 +525,8 @@ private:
                 Put(QStringLiteral("NOT"));
             Put(m_ctx.Dialect->LikeOperator());
             PutOperand(pattern, dates);
+            if (const QString noEscape = m_ctx.Dialect->LikeNoEscape(); !noEscape.isEmpty())
+                Put(noEscape);
             return;
         }
         if (AcceptWord(QLatin1StringView("BETWEEN"))) {

@@ -1,6 +1,7 @@
 #include "PostgresBackend.h"
 
 #include "EngineError.h"
+#include "EngineMessages.h"
 
 #include <QRegularExpression>
 
@@ -380,8 +381,12 @@ QString TPostgresBackend::Explain(const QString &state, const pg_result *result)
     }
     if (state == QLatin1String("42703")) {
         static const QRegularExpression column(QStringLiteral("^column (?:\"([^\"]+)\"|(\\S+)) (?:of relation \"[^\"]+\" )?does not exist"));
-        if (const auto m = column.match(primary); m.hasMatch())
-            return QStringLiteral("Campo %1 não encontrado").arg(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+        if (const auto m = column.match(primary); m.hasMatch()) {
+            QString message = QStringLiteral("Campo \"%1\" não encontrado").arg(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+            if (const QString table = TEngineMessages::TableOf(m_last.Sql); !table.isEmpty())
+                message += QStringLiteral(" na tabela ") + table;
+            return message;
+        }
     }
     if (state == QLatin1String("23505")) {
         static const QRegularExpression key(QStringLiteral("^Key \\((.+)\\)=\\(.*\\) already exists"));
@@ -390,11 +395,24 @@ QString TPostgresBackend::Explain(const QString &state, const pg_result *result)
             columns = m.captured(1).remove(QLatin1Char('"'));
         return QStringLiteral("Violação de chave: %1.%2").arg(Field(result, PG_DIAG_TABLE_NAME), columns);
     }
-    if (state == QLatin1String("22001"))
+    if (state == QLatin1String("22001")) {
+        static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
+        if (const auto m = width.match(primary); m.hasMatch())
+            return TEngineMessages::TooWide(m_last, QString(), m.captured(1).toInt(), [this](const QString &field) {
+                for (const auto &[alias, table] : TEngineMessages::Tables(m_last.Sql))
+                    for (const TFieldDef &f : m_described.value(alias + QLatin1Char('.') + table).Fields)
+                        if (f.Name.compare(field, Qt::CaseInsensitive) == 0 && f.DataType == TFieldType::ftString)
+                            return f.Size;
+                return 0;
+            });
         return QStringLiteral("Valor maior que o campo: %1").arg(primary);
+    }
     if (state == QLatin1String("55P03") || state == QLatin1String("40001") || state == QLatin1String("40P01"))
         return QStringLiteral("Registro bloqueado por outro usuário: %1").arg(primary);
-    return primary.isEmpty() ? QStringLiteral("Erro do banco de dados") : primary;
+    const QString message = primary.isEmpty() ? QStringLiteral("Erro do banco de dados") : primary;
+    if (const QString table = TEngineMessages::TableOf(m_last.Sql); !table.isEmpty())
+        return QStringLiteral("Erro do banco de dados na tabela %1: %2").arg(table, message);
+    return message;
 }
 
 void TPostgresBackend::Fail(const pg_result *result) const
@@ -512,6 +530,7 @@ TPostgresBackend::TResult TPostgresBackend::Resilient(bool repeatable, const std
 
 TPostgresBackend::TResult TPostgresBackend::Run(const TBoundStatement &statement)
 {
+    m_last = statement;
     // Reads and record locks (a lock dies with its connection) may be repeated.
     const bool repeatable = statement.Sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
     return Resilient(repeatable, [&](pg_conn *connection) {
@@ -531,6 +550,7 @@ TPostgresBackend::TResult TPostgresBackend::Run(const TBoundStatement &statement
 
 TPostgresBackend::TResult TPostgresBackend::Plain(const QString &sql)
 {
+    m_last = TBoundStatement{sql, {}};
     // BEGIN does nothing that a second try could repeat.
     const bool repeatable = sql == QLatin1String("BEGIN");
     return Resilient(repeatable, [&](pg_conn *connection) { return TResult(PQexec(connection, sql.toUtf8().constData())); });
@@ -642,6 +662,7 @@ std::optional<TTableDef> TPostgresBackend::Describe(const QString &alias, const 
         index.Fields << column;
     }
     flush();
+    m_described.insert(alias.toUpper() + QLatin1Char('.') + table.toUpper(), def);
     return def;
 }
 

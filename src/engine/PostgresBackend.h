@@ -87,6 +87,8 @@ private:
 
     TServerSettings m_settings;
     TPostgresDialect m_dialect;
+    TBoundStatement m_last; // the statement running, for the words of its failure
+    QHash<QString, TTableDef> m_described; // "ALIAS.TABLE", for the widths a failure names
     std::unique_ptr<pg_conn, TConnectionFree> m_connection;
     QString m_password; // kept to reconnect; never shown
     QList<TAlias> m_aliases;

@@ -16,6 +16,8 @@ public:
     QString Placeholder(int index) const override { return QStringLiteral("$%1").arg(index + 1); }
     // LIKE is case-sensitive on PostgreSQL.
     QString LikeOperator() const override { return QStringLiteral("LIKE"); }
+    // A backslash escapes by default here; SQLite has no escape character.
+    QString LikeNoEscape() const override { return QStringLiteral("ESCAPE ''"); }
     QVariant DateToStorage(const QDate &date) const override;
     QString ColumnType(const TFieldDef &field) const override;
     QString OrderKey(const QString &key, const QString &direction) const override;

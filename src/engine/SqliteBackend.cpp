@@ -1,11 +1,13 @@
 #include "SqliteBackend.h"
 
 #include "EngineError.h"
+#include "EngineMessages.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -123,16 +125,36 @@ void TSqliteBackend::Attach(const TAlias &alias, bool create)
     if (m_attached.contains(alias.Name))
         return;
     const QString file = QDir(alias.Path).filePath(QString::fromLatin1(FileName));
-    if (!QFileInfo::exists(file)) {
+    const QFileInfo info(file);
+    if (!info.exists()) {
         if (!create)
             return; // a directory without tables of ours
         if (!QDir().mkpath(alias.Path))
             throw EDBEngineError(QStringLiteral("Não foi possível criar o diretório %1").arg(alias.Path),
                                  DBIERR_GENERIC);
     }
-    Execute({QStringLiteral("ATTACH DATABASE ? AS ") + TDialect::QuoteIdent(alias.Name), {file}});
-    m_attached.insert(alias.Name);
+    m_attaching = alias.Name;
+    const auto done = qScopeGuard([this] { m_attaching.clear(); });
     const QString schema = TDialect::QuoteIdent(alias.Name);
+    Execute({QStringLiteral("ATTACH DATABASE ? AS ") + schema, {file}});
+    try {
+        // An empty file stays untouched until a table is made in it: a start
+        // that fails must not have turned it into a database.
+        if (create || !info.exists() || info.size() > 0)
+            UseWal(alias.Name);
+    } catch (...) {
+        try {
+            ExecPlain(QStringLiteral("DETACH DATABASE ") + schema);
+        } catch (const EDBEngineError &) {
+        }
+        throw;
+    }
+    m_attached.insert(alias.Name);
+}
+
+void TSqliteBackend::UseWal(const QString &alias)
+{
+    const QString schema = TDialect::QuoteIdent(alias);
     ExecPlain(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(schema));
     ExecPlain(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(schema));
 }
@@ -158,7 +180,8 @@ void TSqliteBackend::Fail(const QSqlError &error) const
     QString message = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     if (message.isEmpty())
         message = QStringLiteral("Erro do banco de dados");
-    throw EDBEngineError(Explain(message), CodeOf(error.databaseText(), error.nativeErrorCode().toInt()));
+    const int native = error.nativeErrorCode().toInt();
+    throw EDBEngineError(Explain(message, native), CodeOf(error.databaseText(), native));
 }
 
 void TSqliteBackend::FailNative() const
@@ -166,16 +189,30 @@ void TSqliteBackend::FailNative() const
     QString message = m_statements.ErrorMessage();
     if (message.isEmpty())
         message = QStringLiteral("Erro do banco de dados");
-    throw EDBEngineError(Explain(message), CodeOf(message, m_statements.ErrorCode()));
+    throw EDBEngineError(Explain(message, m_statements.ErrorCode()), CodeOf(message, m_statements.ErrorCode()));
 }
 
 // SQLite's words for what the operator can act on, naming the table, the
-// field or the data directory that is missing.
-QString TSqliteBackend::Explain(const QString &message) const
+// field, the data directory or the file; SQLite's own text follows where
+// it adds anything.
+QString TSqliteBackend::Explain(const QString &message, int native) const
 {
     static const QRegularExpression noTable(QStringLiteral("^no such table: (?:([^.]+)\\.)?(.+)$"));
     static const QRegularExpression noColumn(QStringLiteral("^no such column: (.+)$"));
+    static const QRegularExpression noNamedColumn(QStringLiteral("^table (?:([^.]+)\\.)?(\\S+) has no column named (.+)$"));
     static const QRegularExpression unique(QStringLiteral("^UNIQUE constraint failed: (.+)$"));
+    static const QRegularExpression width(QStringLiteral("^CHECK constraint failed: length\\(\"?([^\")]+)\"?\\) <= (\\d+)"));
+    const int primary = native & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) {
+        QString alias = m_attaching;
+        if (alias.isEmpty()) {
+            const auto tables = TEngineMessages::Tables(m_last.Sql);
+            if (!tables.isEmpty())
+                alias = tables.first().first;
+        }
+        if (!alias.isEmpty())
+            return FileMessage(alias, primary, message);
+    }
     if (const auto m = noTable.match(message); m.hasMatch()) {
         const QString alias = m.captured(1).toUpper();
         const QString table = m.captured(2).toUpper();
@@ -187,11 +224,44 @@ QString TSqliteBackend::Explain(const QString &message) const
                 .arg(QDir::toNativeSeparators(it->Path), alias, table);
         return QStringLiteral("Tabela %1.DB não encontrada no alias %2").arg(table, alias);
     }
+    const QString table = TEngineMessages::TableOf(m_last.Sql);
+    const QString onTable = table.isEmpty() ? QString() : QStringLiteral(" na tabela ") + table;
+    if (const auto m = noNamedColumn.match(message); m.hasMatch())
+        return QStringLiteral("Campo \"%1\" não encontrado na tabela %2.DB (alias %3)")
+            .arg(m.captured(3), m.captured(2).toUpper(), m.captured(1).toUpper());
     if (const auto m = noColumn.match(message); m.hasMatch())
-        return QStringLiteral("Campo %1 não encontrado").arg(m.captured(1));
+        return QStringLiteral("Campo %1 não encontrado").arg(m.captured(1)) + onTable;
     if (const auto m = unique.match(message); m.hasMatch())
-        return QStringLiteral("Violação de chave: %1").arg(m.captured(1));
+        return QStringLiteral("Violação de chave: %1").arg(m.captured(1)) + onTable;
+    if (const auto m = width.match(message); m.hasMatch())
+        return TEngineMessages::TooWide(m_last, m.captured(1), m.captured(2).toInt());
+    if (!table.isEmpty())
+        return QStringLiteral("Erro do banco de dados na tabela %1: %2").arg(table, message);
     return message;
+}
+
+QString TSqliteBackend::FileMessage(const QString &alias, int native, const QString &message) const
+{
+    const auto it = std::find_if(m_aliases.cbegin(), m_aliases.cend(), [&](const TAlias &a) { return a.Name == alias; });
+    const QString dir = it != m_aliases.cend() ? it->Path : QString();
+    const QString file = QDir::toNativeSeparators(QDir(dir).filePath(QString::fromLatin1(FileName)));
+    QString what;
+    switch (native) {
+    case SQLITE_NOTADB:
+        what = QStringLiteral("não é um banco de dados");
+        break;
+    case SQLITE_CORRUPT:
+        what = QStringLiteral("está danificado");
+        break;
+    case SQLITE_READONLY:
+        what = QStringLiteral("é somente leitura");
+        break;
+    default:
+        what = QStringLiteral("não pôde ser aberto");
+        break;
+    }
+    return QStringLiteral("O arquivo %1 do diretório de dados %2 (alias %3) %4 (%5)")
+        .arg(file, QDir::toNativeSeparators(dir), alias, what, message);
 }
 
 void TSqliteBackend::ExecPlain(const QString &sql)
@@ -203,6 +273,7 @@ sqlite3_stmt *TSqliteBackend::Run(const TBoundStatement &statement)
 {
     if (!IsOpen())
         throw EDBEngineError(QStringLiteral("A sessão do banco de dados não está aberta"), DBIERR_GENERIC);
+    m_last = statement;
     sqlite3_stmt *stmt = m_statements.Bound(statement.Sql, statement.Binds);
     if (!stmt)
         FailNative();
@@ -317,6 +388,7 @@ void TSqliteBackend::CreateTable(const QString &alias, const TTableDef &def)
     if (it == m_aliases.cend())
         throw EDBEngineError(QStringLiteral("Alias %1 não registrado").arg(alias), DBIERR_NOTFOUND);
     Attach(*it, true);
+    UseWal(alias);
     QStringList columns;
     for (const TFieldDef &field : def.Fields) {
         QString column = TDialect::QuoteIdent(field.Name) + QLatin1Char(' ') + m_dialect.ColumnType(field);

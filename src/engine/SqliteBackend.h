@@ -47,10 +47,12 @@ public:
 private:
     sqlite3_stmt *Run(const TBoundStatement &statement);
     void Attach(const TAlias &alias, bool create);
+    void UseWal(const QString &alias);
     void ExecPlain(const QString &sql);
     [[noreturn]] void Fail(const QSqlError &error) const;
     [[noreturn]] void FailNative() const;
-    QString Explain(const QString &message) const;
+    QString Explain(const QString &message, int native) const;
+    QString FileMessage(const QString &alias, int native, const QString &message) const;
 
     TSqliteDialect m_dialect;
     QString m_connection;
@@ -59,4 +61,6 @@ private:
     TSqliteStatements m_statements;
     std::unique_ptr<TFileRecordLocks> m_locks;
     QString m_netDir;
+    TBoundStatement m_last;  // the statement running, for the words of its failure
+    QString m_attaching;     // the alias whose file is being opened
 };

@@ -2,23 +2,13 @@
 
 #include "EngineError.h"
 #include "Session.h"
+#include "StoredFieldCheck.h"
 
 #include <QDir>
 
 namespace {
 
 constexpr int CacheLimit = 4096;
-
-bool SameType(TFieldType declared, TFieldType stored)
-{
-    const auto isFloat = [](TFieldType t) { return t == TFieldType::ftFloat || t == TFieldType::ftCurrency; };
-    const auto isText = [](TFieldType t) { return t == TFieldType::ftString || t == TFieldType::ftMemo; };
-    if (isFloat(declared))
-        return isFloat(stored);
-    if (isText(declared))
-        return isText(stored);
-    return declared == stored;
-}
 
 int Compare(const QVariant &a, const QVariant &b)
 {
@@ -203,21 +193,8 @@ void TTable::Open()
     if (m_declared.isEmpty()) {
         exposed = stored;
     } else {
-        for (const TFieldDef &declared : m_declared) {
-            const auto found = std::find_if(stored.cbegin(), stored.cend(), [&](const TFieldDef &f) {
-                return f.Name.compare(declared.Name, Qt::CaseInsensitive) == 0;
-            });
-            if (found == stored.cend())
-                throw EDBEngineError(QStringLiteral("Tabela %1.DB: campo \"%2\" não encontrado").arg(m_tableName, declared.Name),
-                                     DBIERR_NOTFOUND);
-            if (!SameType(declared.DataType, found->DataType))
-                throw EDBEngineError(QStringLiteral("Tabela %1.DB: o campo \"%2\" tem outro tipo").arg(m_tableName, declared.Name),
-                                     DBIERR_NOTFOUND);
-            TFieldDef field = declared;
-            field.Name = found->Name;
-            field.Size = found->Size;
-            exposed << field;
-        }
+        for (const TFieldDef &declared : m_declared)
+            exposed << TStoredFieldCheck::Check(m_tableName, declared, stored);
     }
     const QStringList order = m_indexFieldsExplicit.isEmpty() ? IndexFields(m_indexName) : m_indexFieldsExplicit;
     for (const QString &name : order)

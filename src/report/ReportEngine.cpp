@@ -3,6 +3,8 @@
 #include "ReportDataSet.h"
 #include "ReportError.h"
 
+#include <algorithm>
+
 TReportEngine::TReportEngine(const TReportDesign &design, const QList<const TReportDataSet *> &dataSets,
                              const QDateTime &now, const QString &dateFormat)
     : m_design(design), m_now(now), m_dateFormat(dateFormat),
@@ -26,7 +28,6 @@ QList<TPreparedPage> TReportEngine::Run()
     const TBoundBand footer = Bind(TBandKind::MasterFooter);
 
     const TReportPageSetup &page = m_design.Page;
-    m_bodyTop = page.Top + m_pageHeader.Height();
     m_bodyLimit = page.Lines - page.Bottom - m_pageFooter.Height();
 
     NewPage();
@@ -113,10 +114,21 @@ void TReportEngine::AddToSums()
     }
 }
 
-QString TReportEngine::Evaluate(const TBoundCell &cell) const
+QString TReportEngine::Evaluate(const TBoundCell &cell, bool *isNumber) const
 {
-    if (cell.Parts.size() == 1)
-        return PartText(cell.Parts.first(), cell);
+    if (isNumber)
+        *isNumber = false;
+    if (cell.Parts.size() == 1) {
+        const TBoundPart &bound = cell.Parts.first();
+        if (isNumber && bound.Part.Kind == TExprKind::Sum)
+            *isNumber = true;
+        if (isNumber && bound.Part.Kind == TExprKind::Field) {
+            const int row = RowOf(bound.DataSet);
+            *isNumber = row < bound.DataSet->RowCount()
+                        && TReportFormat::IsNumeric(bound.DataSet->Value(row, bound.Column));
+        }
+        return PartText(bound, cell);
+    }
     QString text;
     for (const TBoundPart &bound : cell.Parts)
         text += PartText(bound, cell);
@@ -192,21 +204,43 @@ void TReportEngine::LayOut(const TReportCell &cell, const QString &text, TCellLi
     }
 }
 
+void TReportEngine::Wrap(const TReportCell &cell, const QString &text, TCellLines *out)
+{
+    const QStringList given = text.split(QLatin1Char('\n'));
+    for (QString line : given) {
+        while (line.size() > cell.Width) {
+            const qsizetype cut = line.lastIndexOf(QLatin1Char(' '), cell.Width);
+            if (cut <= 0) {
+                out->append(line.left(cell.Width));
+                line = line.mid(cell.Width);
+            } else {
+                out->append(line.left(cut));
+                line = line.mid(cut + 1);
+            }
+        }
+        out->append(line);
+    }
+}
+
 void TReportEngine::NewPage()
 {
     const TReportPageSetup &setup = m_design.Page;
     m_page = TPreparedPage(setup.Columns, setup.Lines);
     m_text = QList<QString>(setup.Lines);
     m_styles = QList<QByteArray>(setup.Lines);
+    m_bodyTop = setup.Top;
+    if (m_pageHeader.Band) {
+        const TArranged header = Arrange(m_pageHeader);
+        Commit(header, setup.Top);
+        m_bodyTop += header.Height;
+    }
     m_y = m_bodyTop;
-    if (m_pageHeader.Band)
-        Place(m_pageHeader, setup.Top);
 }
 
 void TReportEngine::FinishPage()
 {
     if (m_pageFooter.Band)
-        Place(m_pageFooter, m_bodyLimit);
+        Commit(Arrange(m_pageFooter), m_bodyLimit);
     for (int i = 0; i < m_text.size(); ++i) {
         QString &text = m_text[i];
         qsizetype used = text.size();
@@ -227,50 +261,188 @@ void TReportEngine::FinishPage()
 
 void TReportEngine::PlaceInFlow(const TBoundBand &band)
 {
+    TArranged arranged = Arrange(band);
     // A band taller than an empty page goes on anyway, cut at the bottom.
-    if (m_y + band.Height() > m_bodyLimit && m_y > m_bodyTop) {
+    if (m_y + arranged.Height > m_bodyLimit && m_y > m_bodyTop) {
         FinishPage();
         NewPage();
+        arranged = Arrange(band);
     }
-    Place(band, m_y);
-    m_y += band.Height();
+    Commit(arranged, m_y);
+    m_y += arranged.Height;
 }
 
-void TReportEngine::Place(const TBoundBand &band, int top)
+TReportEngine::TArranged TReportEngine::Arrange(const TBoundBand &band)
+{
+    const qsizetype n = band.Cells.size();
+    QList<int> shift(n, 0);
+    QList<bool> stretch(n, false);
+    QList<int> extra(n, 0);
+    TArranged arranged;
+    // Cells in the order of their lines: whatever grows above a cell has
+    // moved before it is moved.
+    QList<qsizetype> order(n);
+    for (qsizetype i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return band.Cells.at(a).Cell->Line < band.Cells.at(b).Cell->Line; });
+    // Each pass may find a cell that has to grow; the cells below a grown
+    // one, in the columns it spans, move down by its growth, and the band is
+    // laid out again.
+    for (qsizetype pass = 0; pass < n + 3; ++pass) {
+        if (ArrangePass(band, shift, stretch, extra, arranged))
+            break;
+        for (const qsizetype i : order) {
+            const TReportCell &cell = *band.Cells.at(i).Cell;
+            int moved = 0;
+            for (const qsizetype j : order) {
+                const TReportCell &above = *band.Cells.at(j).Cell;
+                const bool overlaps = above.Column < cell.Column + cell.Width && cell.Column < above.Column + above.Width;
+                if (overlaps && above.Line + above.Height <= cell.Line)
+                    moved = std::max(moved, shift.at(j) + extra.at(j));
+            }
+            shift[i] = moved;
+        }
+    }
+    return arranged;
+}
+
+bool TReportEngine::ArrangePass(const TBoundBand &band, const QList<int> &shift, QList<bool> &stretch,
+                                QList<int> &extra, TArranged &arranged)
 {
     const TReportPageSetup &setup = m_design.Page;
-    QList<TSpill> spills;
-    for (const TBoundCell &bound : band.Cells) {
+    m_grid.Reset(setup.Columns, band.Height());
+    arranged = TArranged();
+    arranged.Height = band.Height();
+    struct TOverlong
+    {
+        qsizetype Cell;
+        int Line;
+        QString Text;
+    };
+    QVarLengthArray<TOverlong, 2> numbers;
+    QVarLengthArray<TOverlong, 2> texts;
+    QVarLengthArray<QString, 2> whole; // what a growing cell lays out
+    bool settled = true;
+
+    for (qsizetype i = 0; i < band.Cells.size(); ++i) {
+        const TBoundCell &bound = band.Cells.at(i);
         const TReportCell &cell = *bound.Cell;
-        const int column = setup.Left + cell.Column;
+        const int top = cell.Line + shift.at(i);
+        arranged.Height = std::max(arranged.Height, top + cell.Height);
         if (cell.IsCommand) {
-            const int line = top + cell.Line;
-            if (line < setup.Lines)
-                m_page.Line(line).Commands.append({column, cell.Command});
+            arranged.Commands.append({top, TCommandRun{setup.Left + cell.Column, cell.Command}});
+            continue;
+        }
+        bool isNumber = false;
+        const QString text = Evaluate(bound, &isNumber);
+        if (isNumber && text.size() > cell.Width && !text.contains(QLatin1Char('\n'))) {
+            numbers.append({i, top, text});
             continue;
         }
         TCellLines lines;
-        LayOut(cell, Evaluate(bound), &lines);
-        for (int i = 0; i < lines.size(); ++i) {
-            const QString &text = lines.at(i);
-            const int line = top + cell.Line + i;
-            if (line >= setup.Lines)
-                break;
-            if (text.size() > cell.Width) {
-                Write(line, column, text.left(cell.Width), cell.Style);
-                spills.append({line, column + cell.Width, text.mid(cell.Width), cell.Style});
-                continue;
+        if (stretch.at(i)) {
+            Wrap(cell, text, &lines);
+            const int grown = std::max(0, int(lines.size()) - cell.Height);
+            if (grown != extra.at(i)) {
+                extra[i] = grown;
+                settled = false;
             }
-            int pad = 0;
-            if (cell.Align == TCellAlign::Right)
-                pad = cell.Width - int(text.size());
-            else if (cell.Align == TCellAlign::Center)
-                pad = (cell.Width - int(text.size())) / 2;
-            Write(line, column + pad, text, cell.Style);
+            arranged.Height = std::max(arranged.Height, top + cell.Height + grown);
+        } else {
+            LayOut(cell, text, &lines);
+        }
+        for (int k = 0; k < lines.size(); ++k) {
+            const QString &line = lines.at(k);
+            if (line.size() > cell.Width) {
+                m_grid.Write(top + k, setup.Left + cell.Column, line.left(cell.Width), cell.Style);
+                texts.append({i, top + k, line});
+            } else {
+                WriteAligned(top + k, setup.Left + cell.Column, cell, line);
+            }
         }
     }
-    for (const TSpill &spill : spills)
-        Spill(spill);
+    for (const TOverlong &number : numbers)
+        if (!PlaceNumber(number.Line, *band.Cells.at(number.Cell).Cell, number.Text))
+            m_grid.Write(number.Line, setup.Left + band.Cells.at(number.Cell).Cell->Column,
+                         QString(band.Cells.at(number.Cell).Cell->Width, QLatin1Char('#')),
+                         band.Cells.at(number.Cell).Cell->Style);
+    for (const TOverlong &overlong : texts) {
+        const TReportCell &cell = *band.Cells.at(overlong.Cell).Cell;
+        if (SpillFits(overlong.Line, cell, overlong.Text)) {
+            m_grid.Write(overlong.Line, setup.Left + cell.Column + cell.Width, overlong.Text.mid(cell.Width), cell.Style);
+        } else {
+            stretch[overlong.Cell] = true;
+            settled = false;
+        }
+    }
+    return settled;
+}
+
+void TReportEngine::WriteAligned(int line, int column, const TReportCell &cell, const QString &text)
+{
+    int pad = 0;
+    if (cell.Align == TCellAlign::Right)
+        pad = cell.Width - int(text.size());
+    else if (cell.Align == TCellAlign::Center)
+        pad = (cell.Width - int(text.size())) / 2;
+    m_grid.Write(line, column + pad, text, cell.Style);
+}
+
+bool TReportEngine::PlaceNumber(int line, const TReportCell &cell, const QString &text)
+{
+    const TReportPageSetup &setup = m_design.Page;
+    const int left = setup.Left;
+    const int edge = setup.Left + setup.BandWidth();
+    const int column = setup.Left + cell.Column;
+    const int length = int(text.size());
+    int start = column;
+    if (cell.Align == TCellAlign::Right)
+        start = column + cell.Width - length;
+    else if (cell.Align == TCellAlign::Center)
+        start = column - (length - cell.Width) / 2;
+    const int end = start + length;
+    if (start < left || end > edge)
+        return false;
+    // The columns it takes outside its cell, and one on either side.
+    for (int x = start - 1; x <= end; ++x) {
+        if (x >= column && x < column + cell.Width)
+            continue;
+        if (x < left || x >= edge)
+            continue;
+        if (!m_grid.IsBlank(line, x))
+            return false;
+    }
+    m_grid.Write(line, start, text, cell.Style);
+    return true;
+}
+
+bool TReportEngine::SpillFits(int line, const TReportCell &cell, const QString &text) const
+{
+    const TReportPageSetup &setup = m_design.Page;
+    const int edge = setup.Left + setup.BandWidth();
+    const int column = setup.Left + cell.Column;
+    const int end = column + int(text.size());
+    if (end > edge)
+        return false;
+    for (int x = column + cell.Width; x <= end && x < edge; ++x)
+        if (!m_grid.IsBlank(line, x))
+            return false;
+    return true;
+}
+
+void TReportEngine::Commit(const TArranged &arranged, int top)
+{
+    const int lines = m_design.Page.Lines;
+    for (const auto &[line, run] : arranged.Commands)
+        if (top + line < lines)
+            m_page.Line(top + line).Commands.append(run);
+    m_grid.ForEachWritten([&](int line, int x, QChar c, quint8 style) {
+        if (top + line >= lines)
+            return;
+        Chars(top + line)[x] = c;
+        SetStyle(top + line, x, style);
+    });
 }
 
 QChar *TReportEngine::Chars(int line)
@@ -290,28 +462,4 @@ void TReportEngine::SetStyle(int line, int column, quint8 style)
         styles = QByteArray(m_design.Page.Columns, char(csPlain));
     }
     styles[column] = char(style);
-}
-
-void TReportEngine::Write(int line, int column, const QString &text, quint8 style)
-{
-    QChar *chars = Chars(line);
-    const int end = std::min(m_design.Page.Columns, column + int(text.size()));
-    for (int x = column; x < end; ++x) {
-        chars[x] = text.at(x - column);
-        SetStyle(line, x, style);
-    }
-}
-
-void TReportEngine::Spill(const TSpill &spill)
-{
-    const int edge = m_design.Page.Left + m_design.Page.BandWidth();
-    QChar *chars = Chars(spill.Line);
-    const QLatin1Char blank(' ');
-    for (int i = 0; i < spill.Text.size(); ++i) {
-        const int x = spill.Column + i;
-        if (x >= edge || chars[x] != blank || (x + 1 < edge && chars[x + 1] != blank))
-            break;
-        chars[x] = spill.Text.at(i);
-        SetStyle(spill.Line, x, spill.Style);
-    }
 }

@@ -2,6 +2,7 @@
 
 #include "ReportDesign.h"
 #include "ReportExpression.h"
+#include "ReportBandGrid.h"
 #include "ReportFormat.h"
 #include "ReportPage.h"
 
@@ -16,11 +17,16 @@ class TReportDataSet;
 // master band per row of its data set, the master footer once after the last
 // row, the page footer on the bottom lines of every page.
 //
-// Text is never cut at its cell's right edge. A line longer than its cell
-// wraps at a blank onto the cell's next line while the cell has one; what is
-// still too long spills to the right over blank columns, keeping one blank
-// before the next text and stopping at the band's edge. Text longer than its
-// cell ignores the alignment and starts at the cell's column.
+// Nothing prints as something it is not:
+// - a text longer than its cell wraps at a blank onto the cell's next line
+//   while the cell has one; a last line still too long spills to the right
+//   over blank columns, keeping one blank before the next text, when the
+//   whole of it fits before the band's edge. Otherwise the cell goes on
+//   wrapping onto as many lines as it needs: the band grows, and the cells
+//   below the grown one, in the columns it spans, move down with it;
+// - a number longer than its cell prints whole where the blank columns
+//   around it (keeping one blank from any other text) allow, growing away
+//   from its alignment; otherwise the cell is filled with "#".
 class TReportEngine
 {
 public:
@@ -51,32 +57,37 @@ private:
         QList<TBoundCell> Cells;
         int Height() const { return Band ? Band->Height : 0; }
     };
-    struct TSpill
+    // What one band will put on the page, laid out before it goes there.
+    struct TArranged
     {
-        int Line;
-        int Column;
-        QString Text;
-        quint8 Style;
+        int Height = 0;
+        QList<QPair<int, TCommandRun>> Commands; // band line, run
     };
 
     TBoundBand Bind(TBandKind kind);
     const TReportDataSet *FindDataSet(const QString &name, int sourceLine) const;
-    QString Evaluate(const TBoundCell &cell) const;
+    QString Evaluate(const TBoundCell &cell, bool *isNumber = nullptr) const;
     QString PartText(const TBoundPart &bound, const TBoundCell &cell) const;
     QString FormatValue(const QVariant &value, const TBoundPart &part, const TBoundCell &cell) const;
     using TCellLines = QVarLengthArray<QString, 4>;
     void LayOut(const TReportCell &cell, const QString &text, TCellLines *out) const;
+    static void Wrap(const TReportCell &cell, const QString &text, TCellLines *out);
     int RowOf(const TReportDataSet *dataSet) const;
 
     void NewPage();
     void FinishPage();
     // Below what is already on the page, or on a new page when it does not fit.
     void PlaceInFlow(const TBoundBand &band);
-    void Place(const TBoundBand &band, int top);
+    // Lays the band out in m_grid; returns its height, grown or not.
+    TArranged Arrange(const TBoundBand &band);
+    bool ArrangePass(const TBoundBand &band, const QList<int> &shift, QList<bool> &stretch, QList<int> &extra,
+                     TArranged &arranged);
+    void WriteAligned(int line, int column, const TReportCell &cell, const QString &text);
+    bool PlaceNumber(int line, const TReportCell &cell, const QString &text);
+    bool SpillFits(int line, const TReportCell &cell, const QString &text) const;
+    void Commit(const TArranged &arranged, int top);
     QChar *Chars(int line);
     void SetStyle(int line, int column, quint8 style);
-    void Write(int line, int column, const QString &text, quint8 style);
-    void Spill(const TSpill &spill);
     void AddToSums();
 
     const TReportDesign &m_design;
@@ -97,6 +108,7 @@ private:
     QList<QByteArray> m_styles;
     TBoundBand m_pageHeader;
     TBoundBand m_pageFooter;
+    TReportBandGrid m_grid;
     int m_y = 0;         // next free line
     int m_bodyTop = 0;   // first line below the page header
     int m_bodyLimit = 0; // first line of the page footer

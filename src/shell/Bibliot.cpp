@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 QString gCod_Empresa;
@@ -33,19 +34,74 @@ QLocale Locale_Numeros()
     return locale;
 }
 
-bool Tem_Expoente(const QLocale &locale, const QString &texto)
+// A value's 15 significant digits, trailing zeros dropped, and the power of
+// ten of the first one: 0.000125 gives "125" and -4.
+struct Digitos
 {
-    return texto.contains(locale.exponential(), Qt::CaseInsensitive);
+    QString Algarismos;
+    int Expoente = 0;
+};
+
+Digitos Digitos_Geral(double valor)
+{
+    // 'e' with 14 decimals is the value rounded to 15 significant digits.
+    const QString e = QString::number(std::abs(valor), 'e', 14);
+    const qsizetype marca = e.indexOf(u'e');
+    Digitos d;
+    d.Algarismos = e.left(marca).remove(u'.');
+    d.Expoente = e.mid(marca + 1).toInt();
+    while (d.Algarismos.size() > 1 && d.Algarismos.endsWith(u'0'))
+        d.Algarismos.chop(1);
+    return d;
 }
 
-// Shortest general form with 15 significant digits: fixed notation from
-// 1E-4 up to below 1E15, exponent notation ("1E15", "1E-5") outside.
+// The digits in fixed notation, whatever the power: 125 at -4 is 0,000125.
+QString Texto_Fixo(const QLocale &locale, const Digitos &d, bool negativo)
+{
+    QString inteiro;
+    QString fracao;
+    if (d.Expoente < 0) {
+        inteiro = QStringLiteral("0");
+        fracao = QString(-d.Expoente - 1, u'0') + d.Algarismos;
+    } else {
+        const qsizetype n = d.Expoente + 1;
+        inteiro = d.Algarismos.left(n);
+        if (inteiro.size() < n)
+            inteiro += QString(n - inteiro.size(), u'0');
+        fracao = d.Algarismos.mid(n);
+    }
+    QString texto = negativo ? locale.negativeSign() + inteiro : inteiro;
+    if (!fracao.isEmpty())
+        texto += locale.decimalPoint() + fracao;
+    return texto;
+}
+
+// The general form of Valor with 15 significant digits: fixed notation from
+// 1E-5 up to below 1E15 ("0,00005", "123456789012345"), exponent notation
+// outside ("1E-6", "1,5E15").
+bool Forma_Fixa(const Digitos &d)
+{
+    return d.Expoente >= -5 && d.Expoente < 15;
+}
+
 QString Texto_Geral(const QLocale &locale, double valor)
 {
-    QString texto = locale.toString(valor, 'G', 15);
-    texto.replace(locale.exponential().toUpper() + locale.positiveSign(),
-                  locale.exponential().toUpper());
-    return texto;
+    if (valor == 0)
+        return QStringLiteral("0");
+    if (!std::isfinite(valor))
+        return locale.toString(valor);
+    const Digitos d = Digitos_Geral(valor);
+    const bool negativo = valor < 0;
+    if (Forma_Fixa(d))
+        return Texto_Fixo(locale, d, negativo);
+    QString texto = negativo ? locale.negativeSign() : QString();
+    texto += d.Algarismos.left(1);
+    if (d.Algarismos.size() > 1)
+        texto += locale.decimalPoint() + d.Algarismos.mid(1);
+    texto += locale.exponential().toUpper();
+    if (d.Expoente < 0)
+        texto += locale.negativeSign();
+    return texto + QString::number(std::abs(d.Expoente));
 }
 
 // Windows profile files are ANSI or carry a BOM; we also take plain UTF-8.
@@ -234,10 +290,16 @@ QString Cor_Ribbon()
 
 double Truncar_Decimais(int Casas, double Valor)
 {
-    const QLocale locale = Locale_Numeros();
-    const QString texto = Texto_Geral(locale, Valor);
-    if (Tem_Expoente(locale, texto))
+    if (Valor == 0 || !std::isfinite(Valor))
         return Valor;
+    const Digitos d = Digitos_Geral(Valor);
+    // From 1E15 up the 15 digits hold no fraction to cut.
+    if (d.Expoente >= 15)
+        return Valor;
+    // Below 1E-5 the general form is an exponent; those digits are cut as
+    // their fixed form would be, so 1E-7 at 3 decimals is 0, as 0,0005 is.
+    const QLocale locale = Locale_Numeros();
+    const QString texto = Texto_Fixo(locale, d, Valor < 0);
     const QString separador = locale.decimalPoint();
     const qsizetype posicao = texto.indexOf(separador);
     if (posicao < 0)

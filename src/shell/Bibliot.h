@@ -52,6 +52,7 @@ QString Versao_Normalizada(const QString &Texto);
 // Colour scheme of the ribbon, from the settings file ("Blue" by default).
 QString Cor_Ribbon();
 
-// Valor cut (not rounded) to Casas decimals through its shortest text
-// form; values that only print in exponent form come back unchanged.
+// Valor cut (not rounded) to Casas decimals through its general text form
+// (15 significant digits, fixed from 1E-5 up to below 1E15). Smaller values
+// are cut as their fixed form would be; 1E15 and up come back unchanged.
 double Truncar_Decimais(int Casas, double Valor);

@@ -1,5 +1,6 @@
 #include "FilterCondition.h"
 
+#include "Field.h"
 #include "TextosToolkit.h"
 
 #include <QLocale>
@@ -26,7 +27,10 @@ bool ToNumber(const QString &text, double &out)
 
 bool ToDate(const QString &text, QDate &out)
 {
-    out = QLocale().toDate(text, QLocale::ShortFormat);
+    // The grid shows dates in the locale's order with four-digit years.
+    out = QLocale().toDate(text, TField::DateFormat());
+    if (!out.isValid())
+        out = QLocale().toDate(text, QLocale::ShortFormat);
     for (const char *format : {"dd/MM/yyyy", "d/M/yyyy", "dd.MM.yyyy", "yyyy-MM-dd"}) {
         if (out.isValid())
             break;

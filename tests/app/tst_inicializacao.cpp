@@ -426,6 +426,50 @@ private slots:
         Verificar_Encerramento(codigo);
     }
 
+    // A data file that is empty or not a database ends the start with a
+    // message naming it, and the file is left exactly as it was.
+    void arquivo_de_dados_ruim_data()
+    {
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("vazio") << QByteArray() << QStringLiteral("P_BALWIN");
+        QTest::newRow("não é banco") << QByteArray(2048, 'x') << QStringLiteral("não é um banco de dados");
+    }
+
+    void arquivo_de_dados_ruim()
+    {
+        TAVO_SO_SQLITE("o servidor não guarda arquivos nos diretórios de dados");
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, mensagem);
+        TUnidadeTeste &unidade = Criar_Unidade(QStringLiteral("X"));
+        const QString arquivo = QDir(unidade.Sessao().AliasPath(QStringLiteral("N_VENDAS"))).filePath(QStringLiteral("dados.sqlite"));
+        unidade.Sessao().Close();
+        for (const char *sufixo : {"", "-wal", "-shm"})
+            QFile::remove(arquivo + QLatin1String(sufixo));
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(conteudo);
+        }
+        TRespondedorObservador respondedor;
+
+        const int codigo = TInicializacao::Executar({"001", "000123", "X"}, Ambiente());
+
+        QCOMPARE(respondedor.Pedidos().size(), size_t(1));
+        QCOMPARE(respondedor.Pedidos().front().Tipo, MsErro);
+        const QString texto = respondedor.Pedidos().front().Texto;
+        QVERIFY2(texto.contains(mensagem), qPrintable(texto));
+        if (!conteudo.isEmpty())
+            QVERIFY2(texto.contains(QDir::toNativeSeparators(arquivo).section(QDir::separator(), -3)), qPrintable(texto));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray depois = f.readAll();
+        QCOMPARE(depois.size(), conteudo.size());
+        QCOMPARE(depois, conteudo);
+        QVERIFY(!QFile::exists(arquivo + QStringLiteral("-wal")));
+        Verificar_Encerramento(codigo);
+    }
+
     void falha_ao_mostrar_a_janela_data()
     {
         QTest::addColumn<TFalha>("falha");

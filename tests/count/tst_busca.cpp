@@ -355,16 +355,26 @@ private slots:
     {
         QTest::addColumn<QString>("sessao");
         QTest::addColumn<bool>("duploClique");
-        QTest::newRow("Selecionar") << QString() << false;
-        QTest::newRow("duplo clique") << QString() << true;
-        QTest::newRow("empresa da sessão") << QStringLiteral("001") << false;
+        QTest::addColumn<QString>("regiao");
+        QTest::addColumn<QString>("textoData");
+        const QString brasil = QStringLiteral("pt_BR");
+        QTest::newRow("Selecionar") << QString() << false << brasil << "10/05/2014";
+        QTest::newRow("duplo clique") << QString() << true << brasil << "10/05/2014";
+        QTest::newRow("empresa da sessão") << QStringLiteral("001") << false << brasil << "10/05/2014";
+        // Short dates with two-digit years there: the text keeps four.
+        QTest::newRow("pt_PT") << QString() << false << "pt_PT" << "10/05/2014";
+        QTest::newRow("en_US") << QString() << false << "en_US" << "5/10/2014";
+        QTest::newRow("de_DE") << QStringLiteral("001") << false << "de_DE" << "10.05.2014";
     }
 
     void selecionar()
     {
         QFETCH(QString, sessao);
         QFETCH(bool, duploClique);
+        QFETCH(QString, regiao);
+        QFETCH(QString, textoData);
         TBuscaTeste t(sessao);
+        QLocale::setDefault(QLocale(regiao));
         TfrmTavoInventario &j = *t.janela;
         QString num, empresa, data;
         bool aceita = false;
@@ -387,7 +397,7 @@ private slots:
         QVERIFY(aceita);
         QCOMPARE(num, QStringLiteral("000008"));
         QCOMPARE(empresa, QStringLiteral("001"));
-        QCOMPARE(data, QStringLiteral("10/05/2014"));
+        QCOMPARE(data, textoData);
         // The main window's header moved to the chosen count.
         QCOMPARE(t.Cab("Numero do Lancamento"), QStringLiteral("000008"));
         QCOMPARE(t.Cab("Codigo da Empresa"), QStringLiteral("001"));

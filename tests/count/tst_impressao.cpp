@@ -59,24 +59,43 @@ void ContagemPequena(TUnidadeTeste &u)
                    "7891234567890", 40);
 }
 
-QByteArray Esperado()
+QByteArray Esperado(const QString &nome)
 {
-    QFile arquivo(QStringLiteral(TAVO_TESTE_DIR "/esperado/impressao_pequena.prn"));
+    QFile arquivo(QStringLiteral(TAVO_TESTE_DIR "/esperado/") + nome);
     return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
 }
 
 // Line by line, so that a failure names the first line that differs; the
 // bytes produced are left in the temporary folder to look at.
-void CompararComEsperado(const QByteArray &obtido)
+void CompararComEsperado(const QByteArray &obtido, const QString &nome = QStringLiteral("impressao_pequena.prn"))
 {
-    const QByteArray esperado = Esperado();
+    const QByteArray esperado = Esperado(nome);
     if (obtido != esperado) {
-        QFile saida(QDir::temp().filePath(QStringLiteral("impressao_pequena.prn")));
+        QFile saida(QDir::temp().filePath(nome));
         if (saida.open(QIODevice::WriteOnly))
             saida.write(obtido);
     }
-    QVERIFY2(!esperado.isEmpty(), "arquivo esperado/impressao_pequena.prn ausente");
+    QVERIFY2(!esperado.isEmpty(), qPrintable(QStringLiteral("arquivo esperado/%1 ausente").arg(nome)));
     QCOMPARE(obtido.split('\n'), esperado.split('\n'));
+}
+
+// Count 000001 of company 001 whose values do not fit their cells: a remark
+// of 240 characters, a barcode of 25, quantities of 10 and 11 characters.
+void ContagemLonga(TUnidadeTeste &u)
+{
+    u.AdicionarEmpresa(QStringLiteral("001"), QStringLiteral("LOJA CENTRO"));
+    TContagemTeste c(QStringLiteral("000001"), QStringLiteral("001"), Dia);
+    c.NomeFantasia = QStringLiteral("LOJA CENTRO");
+    QString observacao;
+    for (int i = 1; observacao.size() < 240; ++i)
+        observacao += QStringLiteral("CONFERIR CORREDOR %1 ").arg(i);
+    c.Observacao = observacao.left(240);
+    u.AdicionarContagem(c);
+    const QString n = QStringLiteral("000001");
+    const QString e = QStringLiteral("001");
+    AdicionarLinha(u, n, 1, e, Dia, "0000000001", "CAIXA DE PAPELAO ONDULADO 60X4", "UN", "7891000100103456789012345",
+                   1234567.25);
+    AdicionarLinha(u, n, 2, e, Dia, "0000000002", "FITA ADESIVA", "PC", "7891000100110", 12345678.9);
 }
 
 // The count window with the preview replaced by a reader of the prepared
@@ -163,6 +182,29 @@ private slots:
         QVERIFY(i.bytes.startsWith("   " + Comandos + "\r\n"));
         QVERIFY(i.bytes.endsWith(Rodape));
         CompararComEsperado(i.bytes);
+    }
+
+    // Values too long for their cells print whole or as "#", never cut,
+    // and the same bytes come out whatever the machine's locale.
+    void imprimeValoresLongos_data()
+    {
+        QTest::addColumn<QString>("regiao");
+        for (const char *regiao : {"pt_BR", "en_US", "de_DE"})
+            QTest::newRow(regiao) << QString::fromLatin1(regiao);
+    }
+
+    void imprimeValoresLongos()
+    {
+        QFETCH(QString, regiao);
+        TImpressaoTeste i(QStringLiteral(TAVO_FONTES_DIR));
+        ContagemLonga(i.t.unidade);
+        QLocale::setDefault(QLocale(regiao));
+        i.Imprimir();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(i.paginas, 1);
+        QVERIFY(!i.bytes.contains("12345678,"));
+        CompararComEsperado(i.bytes, QStringLiteral("impressao_longa.prn"));
     }
 
     // 60 lines and the totals footer need a second page; each page repeats the

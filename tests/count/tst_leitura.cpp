@@ -105,6 +105,13 @@ private slots:
         QTest::newRow("quantidade letra") << QStringLiteral("A*12345") << nada << QStringList{erroQtd} << QStringLiteral("A*12345");
         QTest::newRow("zero") << QStringLiteral("0*12345") << nada
                               << QStringList{QStringLiteral("A quantidade não pode ser igual a 0(zero)!")} << QStringLiteral("0*12345");
+        const QString zero = QStringLiteral("A quantidade não pode ser igual a 0(zero)!");
+        for (const char *texto : {"INF*12345", "-INF*12345", "NAN*12345", "1E999*12345"})
+            QTest::newRow(texto) << QString::fromLatin1(texto) << nada << QStringList{erroQtd} << QString::fromLatin1(texto);
+        for (const char *texto : {"1E-320*12345", "0,0009*12345", "-0,0001*12345", "-0*12345"})
+            QTest::newRow(texto) << QString::fromLatin1(texto) << nada << QStringList{zero} << QString::fromLatin1(texto);
+        QTest::newRow("a milésima conta") << QStringLiteral("0,001*12345") << QStringList{QStringLiteral("1:12345:0,001")} << nada
+                                          << QString();
         QTest::newRow("dois asteriscos") << QStringLiteral("2*3*12345") << nada << QStringList{naoAchado} << QString();
         QTest::newRow("código vazio") << QStringLiteral("2*") << nada << QStringList{naoAchado} << QString();
         QTest::newRow("desconhecido") << QStringLiteral("00000") << nada << QStringList{naoAchado} << QString();
@@ -315,6 +322,12 @@ private slots:
         QTest::newRow("negativa") << QStringLiteral("-1*12345")
                                   << QStringLiteral("A quantidade a ser excluída não pode ser menor  ou igual a 0(zero)!")
                                   << QStringLiteral("-1*12345");
+        for (const char *texto : {"NAN*12345", "INF*12345"})
+            QTest::newRow(texto) << QString::fromLatin1(texto) << QStringLiteral("Quantidade informada com erros!")
+                                 << QString::fromLatin1(texto);
+        QTest::newRow("pequena demais") << QStringLiteral("1E-320*12345")
+                                        << QStringLiteral("A quantidade a ser excluída não pode ser menor  ou igual a 0(zero)!")
+                                        << QStringLiteral("1E-320*12345");
         QTest::newRow("desconhecido") << QStringLiteral("2*00000") << QStringLiteral("Item não encontrado! \rTente novamente a leitura!")
                                       << QString();
     }
@@ -335,19 +348,38 @@ private slots:
         QCOMPARE(dialogo.cxedt_Cod_Barras->text(), caixa);
     }
 
+    // The count's date reaches the line look-up as text; under a locale
+    // whose short date has a two-digit year it must still find the lines.
+    void dialogoTiraAQuantidadeLida_data()
+    {
+        QTest::addColumn<QString>("regiao");
+        QTest::addColumn<bool>("pelaLeitura"); // a negative read instead of the dialog
+        for (const char *regiao : {"pt_BR", "pt_PT", "en_US", "de_DE"}) {
+            QTest::newRow((QByteArray(regiao) + " diálogo").constData()) << QString::fromLatin1(regiao) << false;
+            QTest::newRow((QByteArray(regiao) + " leitura negativa").constData()) << QString::fromLatin1(regiao) << true;
+        }
+    }
+
     void dialogoTiraAQuantidadeLida()
     {
+        QFETCH(QString, regiao);
+        QFETCH(bool, pelaLeitura);
         TLeituraTeste t;
+        QLocale::setDefault(QLocale(regiao));
         t.Ler(QStringLiteral("2*12345"));
         t.Ler(QStringLiteral("5*12345"));
         t.respostas.Enfileirar(TResultadoModal::mrYes);
-        QTimer::singleShot(0, [] {
-            auto *d = qobject_cast<TfrmInventario_Deletar_Item *>(QApplication::activeModalWidget());
-            QVERIFY(d);
-            d->cxedt_Cod_Barras->setText(QStringLiteral("2*12345"));
-            QTest::keyClick(d->cxedt_Cod_Barras, Qt::Key_Return);
-        });
-        t.janela->act_Excluir_Item_Cod_Barra->trigger();
+        if (pelaLeitura) {
+            t.Ler(QStringLiteral("-2*12345"));
+        } else {
+            QTimer::singleShot(0, [] {
+                auto *d = qobject_cast<TfrmInventario_Deletar_Item *>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                d->cxedt_Cod_Barras->setText(QStringLiteral("2*12345"));
+                QTest::keyClick(d->cxedt_Cod_Barras, Qt::Key_Return);
+            });
+            t.janela->act_Excluir_Item_Cod_Barra->trigger();
+        }
         QCOMPARE(t.Textos(), QStringList{QStringLiteral("Confirma a exclusão do item 12345 - CANETA AZUL?")});
         QCOMPARE(t.Linhas(), QStringList{QStringLiteral("1:12345:5")});
     }

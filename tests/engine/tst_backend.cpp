@@ -77,6 +77,13 @@ private slots:
     void localStatementsRun();
     void boundValuesTakeTheColumnsType_data();
     void boundValuesTakeTheColumnsType();
+    void likeHasNoEscapeCharacter_data();
+    void likeHasNoEscapeCharacter();
+    void failuresNameTableFieldAndWidth_data();
+    void failuresNameTableFieldAndWidth();
+    void badFileIsNamedAndLeftAlone_data();
+    void badFileIsNamedAndLeftAlone();
+    void damagedFileIsNamed();
     void nullsComeFirst();
     void textsOrderByTheirBytes();
     void starShowsStoredFieldsOnly();
@@ -170,6 +177,147 @@ void TstBackend::boundValuesTakeTheColumnsType()
                            QStringLiteral("N_ESTOQUE"));
     const auto found = Rows(*drive.Session, QStringLiteral(R"(select count(*) from ":N_ESTOQUE:SDESTQ" S where )") + condition);
     QCOMPARE(found.value(0).value(0).toInt(), rows);
+}
+
+// Only "%" and "_" are special in a LIKE pattern: a backslash is a plain
+// character on every backend, also at the pattern's end.
+void TstBackend::likeHasNoEscapeCharacter_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("backslash before a digit") << QStringLiteral("A\\1%") << QStringList{QStringLiteral("000001")};
+    QTest::newRow("backslash before %") << QStringLiteral("B\\%") << QStringList{QStringLiteral("000002")};
+    QTest::newRow("backslash at the end") << QStringLiteral("C\\") << QStringList{QStringLiteral("000003")};
+    QTest::newRow("backslash before _") << QStringLiteral("B\\_") << QStringList{QStringLiteral("000002")};
+    QTest::newRow("underscore stands for the backslash") << QStringLiteral("A_1%") << QStringList{QStringLiteral("000001")};
+}
+
+void TstBackend::likeHasNoEscapeCharacter()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, found);
+    TEngineDrive drive;
+    TSession &s = *drive.Session;
+    AddCount(s, QStringLiteral("000001"), QStringLiteral("A\\1X"), QStringLiteral("01.05.2014"));
+    AddCount(s, QStringLiteral("000002"), QStringLiteral("B\\Z"), QStringLiteral("01.05.2014"));
+    AddCount(s, QStringLiteral("000003"), QStringLiteral("C\\"), QStringLiteral("01.05.2014"));
+    QCOMPARE(FirstColumn(Rows(s, Search(pattern, QStringLiteral("01.05.2014"), QStringLiteral("01.05.2014")))), found);
+}
+
+// What the operator reads when a statement fails: Portuguese, naming the
+// table and its alias, the field, the value and the widths.
+void TstBackend::failuresNameTableFieldAndWidth_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("insert too wide")
+        << QStringLiteral(R"(insert into ":N_ESTOQUE:Tab_invc"(Tab_invc."Numero do Lancamento", Tab_invc."Codigo da Empresa") )"
+                          R"(Values('000002', '00001'))")
+        << QStringLiteral("O valor \"00001\" (5 caracteres) não cabe no campo \"Codigo da Empresa\" (4 caracteres) "
+                          "da tabela TAB_INVC.DB (alias N_ESTOQUE)");
+    QTest::newRow("update too wide")
+        << QStringLiteral(R"(update ":N_ESTOQUE:Tab_invc" Tab_invc set "Situacao" = 'CONFIRMADO!' )"
+                          R"(where (Tab_invc."Numero do Lancamento" = '000001'))")
+        << QStringLiteral("O valor \"CONFIRMADO!\" (11 caracteres) não cabe no campo \"Situacao\" (10 caracteres) "
+                          "da tabela TAB_INVC.DB (alias N_ESTOQUE)");
+    QTest::newRow("unknown field")
+        << QStringLiteral(R"(insert into ":N_ESTOQUE:SdEstq"(SdEstq."Nao") Values('x'))")
+        << QStringLiteral("Campo \"Nao\" não encontrado na tabela SDESTQ.DB (alias N_ESTOQUE)");
+}
+
+void TstBackend::failuresNameTableFieldAndWidth()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    TEngineDrive drive;
+    AddCount(*drive.Session, QStringLiteral("000001"), QStringLiteral("0001"), QStringLiteral("01.05.2014"));
+    const EDBEngineError error = EngineErrorOf([&] { drive.Session->Execute(sql, QStringLiteral("N_ESTOQUE")); });
+    QCOMPARE(error.Message(), message);
+}
+
+// A data file that is not a database is named with its directory, and
+// nothing is written to it; an empty one stays empty.
+void TstBackend::badFileIsNamedAndLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message"); // empty: the session opens
+    QTest::newRow("not a database") << QByteArray(4096, 'x') << QStringLiteral("não é um banco de dados");
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TstBackend::badFileIsNamedAndLeftAlone()
+{
+    TAVO_SO_SQLITE("the server keeps no files in the data directories");
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir root;
+    TSession probe;
+    Unidade::RegistrarAliases(probe, root.path());
+    const QString dir = probe.AliasPath(QStringLiteral("N_ESTOQUE"));
+    QVERIFY(QDir().mkpath(dir));
+    const QString path = QDir(dir).filePath(QStringLiteral("dados.sqlite"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const QStringList before = QDir(dir).entryList(QDir::Files);
+
+    TSession session;
+    Unidade::RegistrarAliases(session, root.path());
+    if (message.isEmpty()) {
+        session.Open();
+        TTable table(&session);
+        table.SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+        table.SetTableName(QStringLiteral("TAB_INVC.DB"));
+        const EDBEngineError error = EngineErrorOf([&] { table.Open(); });
+        QVERIFY2(error.Message().contains(QStringLiteral("TAB_INVC")), qPrintable(error.Message()));
+    } else {
+        const EDBEngineError error = EngineErrorOf([&] { session.Open(); });
+        QVERIFY2(error.Message().startsWith(QStringLiteral("O arquivo %1 do diretório de dados %2 (alias N_ESTOQUE) %3")
+                                                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dir), message)),
+                 qPrintable(error.Message()));
+    }
+    session.Close();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+    QCOMPARE(QDir(dir).entryList(QDir::Files), before);
+}
+
+// A file whose table pages are spoiled fails when the table is read, and
+// the message names the file and its data directory.
+void TstBackend::damagedFileIsNamed()
+{
+    TAVO_SO_SQLITE("the server keeps no files in the data directories");
+    QTemporaryDir root;
+    QString dir;
+    {
+        TSession session;
+        Unidade::RegistrarAliases(session, root.path());
+        session.Open();
+        session.CreateTable(QStringLiteral("N_ESTOQUE"), Tabelas::Tab_Invc());
+        dir = session.AliasPath(QStringLiteral("N_ESTOQUE"));
+    }
+    const QString path = QDir(dir).filePath(QStringLiteral("dados.sqlite"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 4096);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        file.seek(4096); // every page after the schema's
+        file.write(QByteArray(int(file.size()) - 4096, '\xff'));
+    }
+    TSession session;
+    Unidade::RegistrarAliases(session, root.path());
+    session.Open();
+    TTable table(&session);
+    table.SetDatabaseName(QStringLiteral("N_ESTOQUE"));
+    table.SetTableName(QStringLiteral("TAB_INVC.DB"));
+    const EDBEngineError error = EngineErrorOf([&] { table.Open(); });
+    QVERIFY2(error.Message().startsWith(QStringLiteral("O arquivo %1 do diretório de dados %2 (alias N_ESTOQUE) está danificado")
+                                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dir))),
+             qPrintable(error.Message()));
 }
 
 // Empty values sort before any other, in tables and in ORDER BY, and last in

@@ -587,35 +587,64 @@ void TstTable::failingBeforeDeleteKeepsRow()
     elsewhere->Cancel();
 }
 
+// The table as created opens; a declared field that the table lacks, or
+// stores as another kind or width, is refused by name, with what it is
+// and what it should be.
 void TstTable::declaredFields_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("type");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing") << QStringLiteral("Codigo do Deposito") << int(TFieldType::ftString);
-    QTest::newRow("text stored, date declared") << Situacao << int(TFieldType::ftDate);
-    QTest::newRow("date stored, number declared") << Data << int(TFieldType::ftFloat);
+    const QString is = QStringLiteral("Tabela TAB_INVC.DB: o campo \"%1\" é %2 e deveria ser %3");
+    QTest::newRow("missing") << QStringLiteral("Codigo do Deposito") << int(TFieldType::ftString) << 20
+                             << QStringLiteral("Tabela TAB_INVC.DB: campo \"Codigo do Deposito\" não encontrado");
+    QTest::newRow("text stored, date declared")
+        << Situacao << int(TFieldType::ftDate) << 0 << is.arg(Situacao, QStringLiteral("texto de 10 caracteres"), QStringLiteral("data"));
+    QTest::newRow("date stored, number declared")
+        << Data << int(TFieldType::ftFloat) << 0 << is.arg(Data, QStringLiteral("data"), QStringLiteral("número"));
+    QTest::newRow("another width") << Empresa << int(TFieldType::ftString) << 2
+                                   << is.arg(Empresa, QStringLiteral("texto de 4 caracteres"), QStringLiteral("texto de 2 caracteres"));
+    QTest::newRow("memo stored, text declared")
+        << Observacao << int(TFieldType::ftString) << 240
+        << is.arg(Observacao, QStringLiteral("memo"), QStringLiteral("texto de 240 caracteres"));
+    QTest::newRow("text stored, memo declared")
+        << Situacao << int(TFieldType::ftMemo) << 0 << is.arg(Situacao, QStringLiteral("texto de 10 caracteres"), QStringLiteral("memo"));
+    QTest::newRow("money declared on a number") << QStringLiteral("Sequencia") << int(TFieldType::ftCurrency) << 0 << QString();
 }
 
 void TstTable::declaredFields()
 {
     QFETCH(QString, field);
     QFETCH(int, type);
+    QFETCH(int, size);
+    QFETCH(QString, message);
 
     TEngineDrive drive;
-    auto header = drive.Table(QStringLiteral("TAB_INVC.DB"));
-    QList<TFieldDef> declared = Tabelas::Tab_Invc().Fields;
-    header->SetFieldDefs(declared);
-    header->Open(); // the table as created passes
-    QCOMPARE(header->FieldCount(), declared.size());
-    header->Close();
+    const bool lines = field == Sequencia;
+    auto table = drive.Table(lines ? QStringLiteral("TAB_INVI.DB") : QStringLiteral("TAB_INVC.DB"));
+    QList<TFieldDef> declared = lines ? Tabelas::Tab_Invi().Fields : Tabelas::Tab_Invc().Fields;
+    table->SetFieldDefs(declared);
+    table->Open(); // the table as created passes
+    QCOMPARE(table->FieldCount(), declared.size());
+    table->Close();
 
-    declared << TFieldDef{field, TFieldType(type), 0};
-    header->SetFieldDefs(declared);
-    const EDBEngineError error = EngineErrorOf([&] { header->Open(); });
-    QVERIFY2(error.Message().contains(QStringLiteral("TAB_INVC")), qPrintable(error.Message()));
-    QVERIFY2(error.Message().contains(field), qPrintable(error.Message()));
-    QVERIFY(!header->Active());
+    const TFieldDef changed{field, TFieldType(type), size};
+    const auto same = std::find_if(declared.begin(), declared.end(), [&](const TFieldDef &f) { return f.Name == field; });
+    if (same != declared.end())
+        *same = changed;
+    else
+        declared << changed;
+    table->SetFieldDefs(declared);
+    if (message.isEmpty()) {
+        table->Open();
+        QCOMPARE(table->FieldByName(field)->DataType(), TFieldType(type));
+        return;
+    }
+    const EDBEngineError error = EngineErrorOf([&] { table->Open(); });
+    QCOMPARE(error.Message(), message);
+    QVERIFY(!table->Active());
 }
 
 void TstTable::widthOverflowChangesNothing_data()

@@ -17,6 +17,7 @@ private slots:
     void DateTimeFormat();
     void CellPlacement_data();
     void CellPlacement();
+    void GrownCellMovesTheCellsBelowIt();
     void CountPageHeaderAndItemLines();
     void Pagination_data();
     void Pagination();
@@ -110,15 +111,21 @@ void TstReportLayout::CellPlacement_data()
                             << QStringList{QStringLiteral("    ABC"), QString()};
     QTest::newRow("overflow over blanks") << QStringLiteral("text col=2 line=0 width=3 |ABCDEFG|") << QVariant()
                                           << QStringList{QStringLiteral("   ABCDEFG"), QString()};
-    QTest::newRow("overflow keeps a blank before the next text")
+    QTest::newRow("overflow that meets the next text wraps instead")
         << QStringLiteral("text col=2 line=0 width=3 |ABCDEFG|\ntext col=8 line=0 width=3 |XY|") << QVariant()
+        << QStringList{QStringLiteral("   ABC   XY"), QStringLiteral("   DEF")};
+    QTest::newRow("overflow keeps a blank before the next text")
+        << QStringLiteral("text col=2 line=0 width=3 |ABCDE|\ntext col=8 line=0 width=3 |XY|") << QVariant()
         << QStringList{QStringLiteral("   ABCDE XY"), QString()};
     QTest::newRow("overlong right-aligned starts at the cell")
         << QStringLiteral("text col=2 line=0 width=3 align=right |ABCDE|") << QVariant()
         << QStringList{QStringLiteral("   ABCDE"), QString()};
-    QTest::newRow("overflow stops at the band edge")
-        << QStringLiteral("text col=20 line=0 width=3 |ABCDEFGHIJKL|") << QVariant()
+    QTest::newRow("overflow up to the band edge")
+        << QStringLiteral("text col=20 line=0 width=3 |ABCDEFGH|") << QVariant()
         << QStringList{At({{21, QStringLiteral("ABCDEFGH")}}), QString()};
+    QTest::newRow("overflow past the band edge wraps")
+        << QStringLiteral("text col=20 line=0 width=3 |ABCDEFGHI|") << QVariant()
+        << QStringList{At({{21, QStringLiteral("ABC")}}), At({{21, QStringLiteral("DEF")}})};
     QTest::newRow("wraps at a blank in a two-line cell")
         << QStringLiteral("text col=0 line=0 width=10 height=2 |[d.\"v\"]|") << QVariant(QStringLiteral("AAAA BBBB CCCC DDDD"))
         << QStringList{QStringLiteral(" AAAA BBBB"), QStringLiteral(" CCCC DDDD")};
@@ -141,6 +148,25 @@ void TstReportLayout::CellPlacement_data()
     QTest::newRow("number format leaves text alone")
         << QStringLiteral("text col=0 line=0 width=9 format=%2.2f |Qtd [d.\"v\"]|") << QVariant(QStringLiteral("12"))
         << QStringList{QStringLiteral(" Qtd 12"), QString()};
+    // A number that does not fit: whole over blanks, else a row of "#".
+    QTest::newRow("number grows left over blanks")
+        << QStringLiteral("text col=4 line=0 width=4 align=right format=%2.2f |[d.\"v\"]|") << QVariant(12345.5)
+        << QStringList{At({{1, QStringLiteral("12345,50")}}), QString()};
+    QTest::newRow("number keeps a blank from the text before it")
+        << QStringLiteral("text col=0 line=0 width=3 |UN|\ntext col=6 line=0 width=4 align=right format=%2.2f |[d.\"v\"]|")
+        << QVariant(12345.5) << QStringList{At({{1, QStringLiteral("UN")}, {7, QStringLiteral("####")}}), QString()};
+    QTest::newRow("number fits beside the text before it")
+        << QStringLiteral("text col=0 line=0 width=3 |UN|\ntext col=6 line=0 width=4 align=right format=%2.2f |[d.\"v\"]|")
+        << QVariant(1234.5) << QStringList{At({{1, QStringLiteral("UN")}, {4, QStringLiteral("1234,50")}}), QString()};
+    QTest::newRow("left-aligned number grows right")
+        << QStringLiteral("text col=4 line=0 width=4 format=%2.2f |[d.\"v\"]|\ntext col=14 line=0 width=3 |X|")
+        << QVariant(-12345.5) << QStringList{At({{5, QStringLiteral("-12345,50")}, {15, QStringLiteral("X")}}), QString()};
+    QTest::newRow("number never wraps")
+        << QStringLiteral("text col=4 line=0 width=4 format=%2.2f |[d.\"v\"]|\ntext col=12 line=0 width=3 |X|")
+        << QVariant(-12345.5) << QStringList{At({{5, QStringLiteral("####")}, {13, QStringLiteral("X")}}), QString()};
+    QTest::newRow("number past the band edge")
+        << QStringLiteral("text col=24 line=0 width=4 format=%2.2f |[d.\"v\"]|") << QVariant(12345.0)
+        << QStringList{At({{25, QStringLiteral("####")}}), QString()};
     QTest::newRow("plain number keeps its decimals")
         << QStringLiteral("text col=0 line=0 width=9 |[d.\"v\"]|") << QVariant(2.5)
         << QStringList{QStringLiteral(" 2,5"), QString()};
@@ -174,6 +200,34 @@ void TstReportLayout::CellPlacement()
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages.first().Line(0).Text, expected.at(0));
     QCOMPARE(pages.first().Line(1).Text, expected.at(1));
+}
+
+// A text that cannot spill grows its band: the cells below it in its
+// columns move down, a cell beside it stays, and the next band follows the
+// grown one.
+void TstReportLayout::GrownCellMovesTheCellsBelowIt()
+{
+    TReportMemoryDataSet data(QStringLiteral("d"), {QStringLiteral("v")});
+    data.AddRow({QStringLiteral("AAAA BBBB CCCC DDDD EEEE")});
+    data.AddRow({QStringLiteral("X")});
+    TReport report;
+    report.AddDataSet(&data);
+    report.LoadFromText(QStringLiteral("tavo-report 1\npage columns=30 lines=12 left=1 right=1\n"
+                                       "band masterdata height=2 dataset=d\n"
+                                       "text col=0 line=0 width=10 |[d.\"v\"]|\n"
+                                       "text col=12 line=0 width=12 |SIDE|\n"
+                                       "text col=0 line=1 width=5 |BELOW|\n"
+                                       "text col=12 line=1 width=12 |BESIDE|\n"));
+    const QList<TPreparedPage> pages = report.Prepare();
+    QCOMPARE(pages.size(), 1);
+    const TPreparedPage &page = pages.first();
+    QCOMPARE(page.Line(0).Text, At({{1, QStringLiteral("AAAA BBBB")}, {13, QStringLiteral("SIDE")}}));
+    QCOMPARE(page.Line(1).Text, At({{1, QStringLiteral("CCCC DDDD")}, {13, QStringLiteral("BESIDE")}}));
+    QCOMPARE(page.Line(2).Text, At({{1, QStringLiteral("EEEE")}}));
+    QCOMPARE(page.Line(3).Text, At({{1, QStringLiteral("BELOW")}}));
+    // The second row starts below the grown first one.
+    QCOMPARE(page.Line(4).Text, At({{1, QStringLiteral("X")}, {13, QStringLiteral("SIDE")}}));
+    QCOMPARE(page.Line(5).Text, At({{1, QStringLiteral("BELOW")}, {13, QStringLiteral("BESIDE")}}));
 }
 
 void TstReportLayout::CountPageHeaderAndItemLines()

@@ -18,6 +18,7 @@ class TstReportOutput : public QObject
 
 private slots:
     void SmallCountMatchesExpectedBytes();
+    void LongValuesMatchExpectedBytes();
     void TwoPagesRepeatHeaderAndFooter();
     void CodePage_data();
     void CodePage();
@@ -62,6 +63,48 @@ void TstReportOutput::SmallCountMatchesExpectedBytes()
     QVERIFY(bytes.contains("MERCADO S\xc7O JOS\x90"));    // CP850
     QVERIFY(bytes.contains("FEIJ\xc7O CARIOCA 1KG"));
     QVERIFY(bytes.contains("Emissao: 15.03.2024 - 14:05:09 Pag.:1"));
+}
+
+// Values too long for their cells: a 240-character remark, a 25-character
+// barcode, quantities of 10 and 11 characters and a total of 11.
+void TstReportOutput::LongValuesMatchExpectedBytes()
+{
+    TInventarioFixture fixture;
+    QString remark;
+    for (int i = 1; remark.size() < 240; ++i)
+        remark += QStringLiteral("PALAVRA%1 ").arg(i, 2, 10, QLatin1Char('0'));
+    remark = remark.left(240);
+    fixture.Header.Clear();
+    fixture.Header.AddRow({QStringLiteral("0001"), QDate(2024, 3, 15), QStringLiteral("MERCADO SÃO JOSÉ"),
+                           QStringLiteral("ABERTO"), remark});
+    fixture.AddItem(QStringLiteral("0000000001"), QStringLiteral("CAIXA DE PAPELAO ONDULADO 60X4"), QStringLiteral("UN"),
+                    QStringLiteral("7891000100103456789012345"), 1234567.25);
+    fixture.AddItem(QStringLiteral("0000000002"), QStringLiteral("FITA ADESIVA"), QStringLiteral("PC"),
+                    QStringLiteral("7891000100110"), 12345678.9);
+    TReport report;
+    fixture.Attach(report);
+    const QByteArray bytes = report.ToPrinterBytes(QStringLiteral("CP850"));
+
+    const QString expectedPath = QStringLiteral(TAVO_REPORT_TEST_DIR "/esperado/inventario_longo.prn");
+    if (qEnvironmentVariableIsSet("TAVO_REGRAVAR_ESPERADO"))
+        TReportOutput::WriteFile(expectedPath, bytes);
+    QFile expected(expectedPath);
+    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(expectedPath));
+    QCOMPARE(bytes, expected.readAll());
+
+    // Every character of the remark and the barcode is on paper.
+    const QString text = QString::fromLatin1(bytes);
+    QString printed = text;
+    printed.remove(QRegularExpression(QStringLiteral("\\s+")));
+    QString squeezed = remark;
+    squeezed.remove(QLatin1Char(' '));
+    QVERIFY(printed.contains(squeezed));
+    QVERIFY(printed.contains(QStringLiteral("7891000100103456789012345")));
+    QVERIFY(bytes.contains("1234567,25"));
+    // No quantity reads as another: what does not fit is a row of "#".
+    QVERIFY(!bytes.contains("12345678,"));
+    QCOMPARE(bytes.count("#########"), 2);
+    QCOMPARE(bytes.count('\f'), 1);
 }
 
 void TstReportOutput::TwoPagesRepeatHeaderAndFooter()

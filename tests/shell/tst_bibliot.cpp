@@ -109,6 +109,11 @@ private slots:
         QTest::newRow("M no thousands") << "12345,67" << 0 << QChar(u'M') << "1234567";
         QTest::newRow("M negative") << "-3,5" << 6 << QChar(u'M') << "00-350";
         QTest::newRow("M whole") << "7" << 0 << QChar(u'M') << "700";
+        QTest::newRow("M fixed down to 1E-5") << "0,0000005" << 0 << QChar(u'M') << "0,00005";
+        QTest::newRow("M exponent below 1E-5") << "0,00000001" << 0 << QChar(u'M') << "1E-6";
+        QTest::newRow("M negative exponent") << "-0,000000015" << 0 << QChar(u'M') << "-1,5E-6";
+        QTest::newRow("M fixed up to 15 digits") << "1234567890123,45" << 0 << QChar(u'M') << "123456789012345";
+        QTest::newRow("M exponent from 1E15") << "10000000000000" << 0 << QChar(u'M') << "1E15";
     }
 
     void formatar_campo()
@@ -158,7 +163,12 @@ private slots:
             linha("binary noise") << 2 << 0.1 + 0.2 << 0.3;
             linha("binary just below") << 2 << 4.35 << 4.35;
             linha("15 digits round up") << 3 << std::nextafter(2.0, 0.0) << 2.0;
-            linha("tiny stays") << 3 << 1.5e-7 << 1.5e-7;
+            linha("fixed from 1E-5") << 3 << 5e-05 << 0.0;
+            linha("1E-5 range kept digits") << 6 << 1.23456e-5 << 1.2e-5;
+            linha("1E-5 range negative") << 3 << -9.9e-5 << 0.0;
+            linha("tiny cut to zero") << 3 << 1.5e-7 << 0.0;
+            linha("tiny keeps what fits") << 8 << 1.5e-7 << 1.5e-7;
+            linha("subnormal") << 3 << 1e-320 << 0.0;
             linha("huge stays") << 3 << 1.5e16 << 1.5e16;
         }
     }

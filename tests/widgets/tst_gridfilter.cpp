@@ -1,5 +1,6 @@
 #include "DBGrid.h"
 #include "DataSetModel.h"
+#include "Field.h"
 #include "FilterCondition.h"
 #include "GridDataSet.h"
 #include "GridFilterHeader.h"
@@ -61,6 +62,8 @@ private slots:
     void cleanup();
     void conditions_data();
     void conditions();
+    void datesInTheLocalesOrder_data();
+    void datesInTheLocalesOrder();
     void blankOrBareOperatorSetsNoCondition();
     void filterRowFiltersTheGrid_data();
     void filterRowFiltersTheGrid();
@@ -148,6 +151,32 @@ void TestGridFilter::conditions()
     const auto condition = TFilterCondition::Parse(typed, TFieldType(type), beginsWith ? TTextMatch::BeginsWith : TTextMatch::Contains);
     QVERIFY(condition.has_value());
     QCOMPARE(condition->Matches(value, shown), matches);
+}
+
+// A date typed as the grid shows it, in the locale's order with a four-digit
+// year, is that date.
+void TestGridFilter::datesInTheLocalesOrder_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("value");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("en_US month first") << "en_US" << "=5/10/2014" << QDate(2014, 5, 10) << true;
+    QTest::newRow("en_US not day first") << "en_US" << "=5/10/2014" << QDate(2014, 10, 5) << false;
+    QTest::newRow("de_DE") << "de_DE" << "=10.05.2014" << QDate(2014, 5, 10) << true;
+    QTest::newRow("pt_PT") << "pt_PT" << "<11/05/2014" << QDate(2014, 5, 10) << true;
+}
+
+void TestGridFilter::datesInTheLocalesOrder()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QDate, value);
+    QFETCH(bool, matches);
+    QLocale::setDefault(QLocale(locale));
+    const auto condition = TFilterCondition::Parse(typed, TFieldType::ftDate);
+    QVERIFY(condition.has_value());
+    QCOMPARE(condition->Matches(value, TField::FormatValue(TFieldType::ftDate, value)), matches);
 }
 
 void TestGridFilter::blankOrBareOperatorSetsNoCondition()
