@@ -166,7 +166,8 @@ QByteArray PrinterUri(const QByteArray &queue)
 }
 
 // The queue's state as the service tells it; false when it could not be asked.
-bool QueueState(const TCupsConnection &connection, const QString &destination, QString *problem)
+bool QueueState(const TCupsConnection &connection, const QString &destination, QString *problem,
+                QString *stateMessage = nullptr)
 {
     const QByteArray queue = destination.section(QLatin1Char('/'), 0, 0).toUtf8();
     ipp_t *response = connection.Ask(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", PrinterUri(queue),
@@ -189,6 +190,8 @@ bool QueueState(const TCupsConnection &connection, const QString &destination, Q
         ippGetString(ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT), 0, nullptr));
     *problem = TReportCupsPrinter::QueueProblem(destination, state, !accepting || ippGetBoolean(accepting, 0),
                                                 reasons, message);
+    if (stateMessage)
+        *stateMessage = message.trimmed();
     ippDelete(response);
     return true;
 }
@@ -205,7 +208,8 @@ int JobState(const TCupsConnection &connection, int job)
     return state;
 }
 
-// A printer the queue cannot reach shows only once the job is under way.
+// A printer the queue cannot reach shows only once the job is under way: a
+// small raw job leaves the queue at once when the printer takes it.
 QString WatchJob(const TCupsConnection &connection, const QString &destination, int job)
 {
     QElapsedTimer clock;
@@ -215,15 +219,19 @@ QString WatchJob(const TCupsConnection &connection, const QString &destination, 
         if (state == IPP_JSTATE_COMPLETED)
             return {};
         QString problem;
-        if (!QueueState(connection, destination, &problem))
+        QString message;
+        if (!QueueState(connection, destination, &problem, &message))
             return {}; // the job was taken; a lost answer now says nothing of it
         if (!problem.isEmpty())
             return problem;
         if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED)
             return QStringLiteral("A impressora %1 não imprimiu o trabalho: ele foi cancelado ou abortado.")
                 .arg(destination);
-        if (state == 0 || clock.elapsed() >= kWatchMs)
+        if (state == 0)
             return {};
+        if (clock.elapsed() >= kWatchMs)
+            return QStringLiteral("O trabalho está na fila %1, mas a impressora ainda não o recebeu%2.")
+                .arg(destination, message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message));
         QThread::msleep(200);
     }
 }
