@@ -1,6 +1,8 @@
 #include "ReportCupsPrinter.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <cups/cups.h>
@@ -144,13 +146,27 @@ public:
             ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName.constData(), nullptr, uri.constData());
         ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(wanted.size()),
                       nullptr, wanted.constData());
-        ipp_t *response = cupsDoRequest(m_http, request, "/");
+        return Send(request, "/");
+    }
+
+    // Sends `request` (taking it); the answer, or nullptr when it failed.
+    ipp_t *Send(ipp_t *request, const char *resource) const
+    {
+        // Once the service let a wait expire, asking again would wait again
+        // (and CUPS reconnects with waits of its own).
+        if (m_timedOut) {
+            ippDelete(request);
+            return nullptr;
+        }
+        ipp_t *response = cupsDoRequest(m_http, request, resource);
         if (response && ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
             ippDelete(response);
             return nullptr;
         }
         return response;
     }
+
+    bool TimedOut() const { return m_timedOut; }
 
 private:
     http_t *m_http = nullptr;
@@ -174,7 +190,7 @@ bool QueueState(const TCupsConnection &connection, const QString &destination, Q
                                      {"printer-state", "printer-is-accepting-jobs", "printer-state-reasons",
                                       "printer-state-message"});
     if (!response) {
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+        if (!connection.TimedOut() && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
             *problem = QStringLiteral("A fila %1 não existe no serviço de impressão.").arg(destination);
         else
             *problem = connection.Failure(QStringLiteral("Não foi possível consultar a fila %1: ").arg(destination));
@@ -194,6 +210,29 @@ bool QueueState(const TCupsConnection &connection, const QString &destination, Q
         *stateMessage = message.trimmed();
     ippDelete(response);
     return true;
+}
+
+// Create-Job asked directly: cupsCreateJob first looks the queue up again
+// with waits of its own that a silent service stretches to minutes.
+int CreateJob(const TCupsConnection &connection, const QByteArray &queue, const QByteArray &title, int copies)
+{
+    const QByteArray copiesText = QByteArray::number(copies);
+    cups_option_t *options = nullptr;
+    int optionCount = cupsAddOption("copies", copiesText.constData(), 0, &options);
+    optionCount = cupsAddOption("raw", "true", optionCount, &options);
+    ipp_t *request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(queue).constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_JOB);
+    cupsFreeOptions(optionCount, options);
+    ipp_t *response = connection.Send(request, ("/printers/" + queue).constData());
+    if (!response)
+        return 0;
+    const int job = ippGetInteger(ippFindAttribute(response, "job-id", IPP_TAG_INTEGER), 0);
+    ippDelete(response);
+    return job;
 }
 
 int JobState(const TCupsConnection &connection, int job)
@@ -216,8 +255,8 @@ QString WatchJob(const TCupsConnection &connection, const QString &destination, 
     clock.start();
     while (true) {
         const int state = JobState(connection, job);
-        if (state == IPP_JSTATE_COMPLETED)
-            return {};
+        if (state == 0 || state == IPP_JSTATE_COMPLETED)
+            return {}; // taken, or the service stopped answering after it took the job
         QString problem;
         QString message;
         if (!QueueState(connection, destination, &problem, &message))
@@ -227,13 +266,36 @@ QString WatchJob(const TCupsConnection &connection, const QString &destination, 
         if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED)
             return QStringLiteral("A impressora %1 não imprimiu o trabalho: ele foi cancelado ou abortado.")
                 .arg(destination);
-        if (state == 0)
-            return {};
         if (clock.elapsed() >= kWatchMs)
             return QStringLiteral("O trabalho está na fila %1, mas a impressora ainda não o recebeu%2.")
                 .arg(destination, message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message));
         QThread::msleep(200);
     }
+}
+
+// The default this user chose (LPDEST, PRINTER, the lpoptions files), as
+// CUPS's own commands read it. Read here rather than by cupsGetNamedDest,
+// which asks the service again with waits of its own.
+QString UserDefault()
+{
+    for (const char *variable : {"LPDEST", "PRINTER"}) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty() && name != QLatin1String("lp"))
+            return name;
+    }
+    const QString serverRoot = qEnvironmentVariable("CUPS_SERVERROOT", QStringLiteral("/etc/cups"));
+    for (const QString &path : {QDir::homePath() + QStringLiteral("/.cups/lpoptions"),
+                                serverRoot + QStringLiteral("/lpoptions")}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("Default "), Qt::CaseInsensitive))
+                return line.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty);
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -251,7 +313,7 @@ QStringList TReportCupsPrinter::Destinations(QString *defaultName, QString *erro
     ipp_t *response = connection.Ask(IPP_OP_CUPS_GET_PRINTERS, {}, {}, {"printer-name"});
     if (!response) {
         // A service without queues answers "not found".
-        if (error && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+        if (error && (connection.TimedOut() || cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND))
             *error = connection.Failure(QStringLiteral("O serviço de impressão não listou as impressoras: "));
         return names;
     }
@@ -261,15 +323,21 @@ QStringList TReportCupsPrinter::Destinations(QString *defaultName, QString *erro
     ippDelete(response);
     names.sort(Qt::CaseInsensitive);
     if (defaultName && !names.isEmpty()) {
-        // The user's own default (lpoptions, LPDEST, PRINTER) before the server's.
-        if (cups_dest_t *dest = cupsGetNamedDest(connection.Http(), nullptr, nullptr)) {
-            QString name = QString::fromUtf8(dest->name);
-            if (dest->instance)
-                name += QLatin1Char('/') + QString::fromUtf8(dest->instance);
+        QString name = UserDefault();
+        if (name.isEmpty()) {
+            if (ipp_t *server = connection.Ask(IPP_OP_CUPS_GET_DEFAULT, {}, {}, {"printer-name"})) {
+                name = QString::fromUtf8(
+                    ippGetString(ippFindAttribute(server, "printer-name", IPP_TAG_NAME), 0, nullptr));
+                ippDelete(server);
+            } else if (error && connection.TimedOut()) {
+                *error = NotAnswering();
+            }
+        }
+        // An instance ("name/instance") is offered beside its queue.
+        if (!name.isEmpty() && names.contains(name.section(QLatin1Char('/'), 0, 0))) {
             if (!names.contains(name))
                 names.append(name);
             *defaultName = name;
-            cupsFreeDests(1, dest);
         }
     }
     return names;
@@ -292,20 +360,16 @@ bool TReportCupsPrinter::PrintRaw(const QString &destination, const QByteArray &
 
     const QByteArray queue = destination.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray name = title.toUtf8();
-    const QByteArray copiesText = QByteArray::number(copies);
-    cups_option_t *options = nullptr;
-    int optionCount = cupsAddOption("copies", copiesText.constData(), 0, &options);
-    optionCount = cupsAddOption("raw", "true", optionCount, &options);
+    const int job = CreateJob(connection, queue, name, copies);
     http_t *http = connection.Http();
     bool sent = false;
-    const int job = cupsCreateJob(http, queue.constData(), name.constData(), optionCount, options);
     if (job > 0
         && cupsStartDocument(http, queue.constData(), job, name.constData(), CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE
         && cupsWriteRequestData(http, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE)
-        sent = cupsFinishDocument(http, queue.constData()) == IPP_STATUS_OK;
-    else if (job > 0)
+        // A lost answer leaves the status of the request before it.
+        sent = cupsFinishDocument(http, queue.constData()) == IPP_STATUS_OK && !connection.TimedOut();
+    else if (job > 0 && !connection.TimedOut())
         cupsCancelJob2(http, queue.constData(), job, 0);
-    cupsFreeOptions(optionCount, options);
     if (!sent)
         return fail(connection.Failure(QStringLiteral("A impressora %1 recusou o trabalho: ").arg(destination)));
     problem = WatchJob(connection, destination, job);

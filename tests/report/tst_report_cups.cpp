@@ -1,12 +1,16 @@
 // Printing through the print service when it is not there, does not answer,
-// or holds the queue: the window gets a clear sentence within seconds.
+// or holds the queue: the window gets a clear sentence within seconds, and
+// "sent" only when a ready queue took the job.
 #include "ReportCupsPrinter.h"
+#include "ServicoIppFalso.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <cups/ipp.h>
 
 #include <cstring>
 
@@ -58,6 +62,13 @@ private:
     QString m_server;
 };
 
+TServicoIppFalso::TFila Fila(const QString &nome)
+{
+    TServicoIppFalso::TFila fila;
+    fila.Nome = nome;
+    return fila;
+}
+
 } // namespace
 
 class TstReportCups : public QObject
@@ -65,15 +76,29 @@ class TstReportCups : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
     void ServicoAusenteOuMudo_data();
     void ServicoAusenteOuMudo();
     void EstadoDaFila_data();
     void EstadoDaFila();
+    void ListaAsFilasEAPadrao();
+    void ImprimeSoNumaFilaPronta_data();
+    void ImprimeSoNumaFilaPronta();
 
 private:
     QTemporaryDir m_dir;
 };
+
+void TstReportCups::initTestCase()
+{
+    // No user or system default of this machine leaks in.
+    QVERIFY(m_dir.isValid());
+    qputenv("HOME", m_dir.path().toUtf8());
+    qputenv("CUPS_SERVERROOT", m_dir.path().toUtf8());
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+}
 
 void TstReportCups::cleanup()
 {
@@ -165,6 +190,122 @@ void TstReportCups::EstadoDaFila()
     QFETCH(QString, problem);
     QCOMPARE(TReportCupsPrinter::QueueProblem(QStringLiteral("matricial"), state, accepting, reasons, stateMessage),
              problem);
+}
+
+void TstReportCups::ListaAsFilasEAPadrao()
+{
+    TServicoIppFalso service({Fila(QStringLiteral("matricial")), Fila(QStringLiteral("Laser"))}, QStringLiteral("Laser"));
+    TReportCupsPrinter::SetServer(service.Server());
+    QString defaultName;
+    QString error;
+    QCOMPARE(TReportCupsPrinter::Destinations(&defaultName, &error),
+             (QStringList{QStringLiteral("Laser"), QStringLiteral("matricial")}));
+    QCOMPARE(defaultName, QStringLiteral("Laser"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    // The user's own choice of lpoptions before the service's.
+    QDir(m_dir.path()).mkpath(QStringLiteral(".cups"));
+    QFile options(m_dir.filePath(QStringLiteral(".cups/lpoptions")));
+    QVERIFY(options.open(QIODevice::WriteOnly));
+    options.write("Dest Laser duplex=none\nDefault matricial/rascunho cpi=17\n");
+    options.close();
+    QCOMPARE(TReportCupsPrinter::Destinations(&defaultName, &error),
+             (QStringList{QStringLiteral("Laser"), QStringLiteral("matricial"), QStringLiteral("matricial/rascunho")}));
+    QCOMPARE(defaultName, QStringLiteral("matricial/rascunho"));
+    QVERIFY(options.remove());
+
+    // A service that stops answering after the list costs seconds, and says so.
+    TServicoIppFalso silent({Fila(QStringLiteral("matricial"))}, QStringLiteral("matricial"));
+    silent.CalarApos(1);
+    TReportCupsPrinter::SetServer(silent.Server());
+    defaultName.clear();
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(TReportCupsPrinter::Destinations(&defaultName, &error), QStringList{QStringLiteral("matricial")});
+    QVERIFY(clock.elapsed() < kHangMs);
+    QVERIFY(defaultName.isEmpty());
+    QVERIFY2(error.contains(QStringLiteral("não respondeu")), qPrintable(error));
+
+    error.clear();
+    TServicoIppFalso empty({}, QString());
+    TReportCupsPrinter::SetServer(empty.Server());
+    defaultName.clear();
+    QVERIFY(TReportCupsPrinter::Destinations(&defaultName, &error).isEmpty());
+    QVERIFY(defaultName.isEmpty());
+    QVERIFY2(error.isEmpty(), qPrintable(error)); // no queues is not a failure of the service
+}
+
+void TstReportCups::ImprimeSoNumaFilaPronta_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("accepting");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("queue");   // the queue asked for
+    QTest::addColumn<QString>("refusal"); // the service's text when it refuses the job
+    QTest::addColumn<int>("jobState");    // what the job becomes
+    QTest::addColumn<QString>("error");   // a part of it; empty: sent
+    QTest::addColumn<bool>("created");    // a job was asked for
+    QTest::addColumn<int>("answers");     // how many requests the service answers
+
+    const QString ready = QStringLiteral("none");
+    const QString queue = QStringLiteral("matricial");
+    QTest::newRow("ready") << 3 << true << ready << queue << QString() << 9 << QString() << true << 99;
+    QTest::newRow("paused") << 5 << true << QStringLiteral("paused") << queue << QString() << 9
+                            << QStringLiteral("A fila matricial está pausada") << false << 99;
+    QTest::newRow("rejecting") << 3 << false << ready << queue << QString() << 9
+                               << QStringLiteral("A fila matricial não está aceitando trabalhos") << false << 99;
+    QTest::newRow("unreachable") << 4 << true << QStringLiteral("offline-report") << queue << QString() << 9
+                                 << QStringLiteral("A impressora matricial não está acessível") << false << 99;
+    QTest::newRow("no such queue") << 3 << true << ready << QStringLiteral("epson") << QString() << 9
+                                   << QStringLiteral("A fila epson não existe no serviço de impressão.") << false << 99;
+    QTest::newRow("job refused") << 3 << true << ready << queue << QStringLiteral("Cota de páginas esgotada") << 9
+                                 << QStringLiteral("A impressora matricial recusou o trabalho: Cota de páginas esgotada")
+                                 << true << 99;
+    QTest::newRow("printer never takes it")
+        << 4 << true << ready << queue << QString() << 5
+        << QStringLiteral("O trabalho está na fila matricial, mas a impressora ainda não o recebeu") << true << 99;
+    const QString silent = QStringLiteral("não respondeu em %1 segundos").arg(TReportCupsPrinter::WaitSeconds);
+    QTest::newRow("silent after the queue check")
+        << 3 << true << ready << queue << QString() << 9 << silent << false << 1;
+    QTest::newRow("silent after the job was created")
+        << 3 << true << ready << queue << QString() << 9 << silent << true << 2;
+}
+
+void TstReportCups::ImprimeSoNumaFilaPronta()
+{
+    QFETCH(int, state);
+    QFETCH(bool, accepting);
+    QFETCH(QString, reason);
+    QFETCH(QString, queue);
+    QFETCH(QString, refusal);
+    QFETCH(int, jobState);
+    QFETCH(QString, error);
+    QFETCH(bool, created);
+    QFETCH(int, answers);
+
+    TServicoIppFalso::TFila fila = Fila(QStringLiteral("matricial"));
+    fila.Estado = state;
+    fila.Aceitando = accepting;
+    fila.Razao = reason;
+    TServicoIppFalso service({fila}, QString());
+    service.RecusarTrabalhos(refusal);
+    service.EstadoDoTrabalho(jobState);
+    service.CalarApos(answers);
+    TReportCupsPrinter::SetServer(service.Server());
+
+    const QByteArray bytes("\x1bx0\x0f\x1b" "2INVENTARIO \x87\r\n\f");
+    QString told;
+    QElapsedTimer clock;
+    clock.start();
+    const bool sent = TReportCupsPrinter::PrintRaw(queue, bytes, QStringLiteral("Inventário"), 2, &told);
+    QVERIFY2(clock.elapsed() < kHangMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(sent == error.isEmpty(), qPrintable(told + QStringLiteral(" ") + QString::number(clock.elapsed())));
+    QVERIFY2(error.isEmpty() ? told.isEmpty() : told.contains(error), qPrintable(told));
+    QCOMPARE(service.Operacoes().contains(IPP_OP_CREATE_JOB), created);
+    if (sent) {
+        QCOMPARE(service.Documento(), bytes); // byte for byte, command bytes included
+        QCOMPARE(service.Copias(), 2);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstReportCups)
