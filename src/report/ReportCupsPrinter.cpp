@@ -379,7 +379,8 @@ bool TReportCupsPrinter::PrintRaw(const QString &destination, const QByteArray &
 QString TReportCupsPrinter::QueueProblem(const QString &queue, int state, bool accepting, const QStringList &reasons,
                                          const QString &stateMessage)
 {
-    const QString detail = stateMessage.trimmed().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(stateMessage.trimmed());
+    const QString said = stateMessage.trimmed();
+    const QString detail = said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said);
     if (state == IPP_PSTATE_STOPPED || reasons.contains(QStringLiteral("paused")))
         return QStringLiteral("A fila %1 está pausada%2: retome-a antes de imprimir.").arg(queue, detail);
     if (!accepting)

@@ -353,6 +353,7 @@ void TReportPreview::Print()
         }
         QString error;
         Tell(QStringLiteral("Enviando para %1...").arg(dialog.Destination()));
+        m_status->repaint();
         const TWaitCursor wait;
         if (TReportCupsPrinter::PrintRaw(dialog.Destination(), bytes, m_title, dialog.Copies(), &error))
             Tell(QStringLiteral("Enviado para %1.").arg(dialog.Destination()));

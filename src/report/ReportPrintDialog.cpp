@@ -119,10 +119,9 @@ void TReportPrintDialog::SetDestinationsProblem(const QString &problem)
 {
     if (m_destinations->count() > 1)
         return;
-    m_noPrinter->setText(problem.isEmpty()
-                             ? QStringLiteral("Nenhuma impressora foi encontrada; só é possível imprimir em arquivo.")
-                             : QStringLiteral("Nenhuma impressora foi encontrada: %1 Só é possível imprimir em arquivo.")
-                                   .arg(problem));
+    const QString found = problem.isEmpty() ? QStringLiteral("Nenhuma impressora foi encontrada.")
+                                            : QStringLiteral("Nenhuma impressora foi encontrada: %1").arg(problem);
+    m_noPrinter->setText(found + QStringLiteral(" Só é possível imprimir em arquivo."));
 }
 
 bool TReportPrintDialog::ToFile() const

@@ -194,7 +194,8 @@ void TstReportCups::EstadoDaFila()
 
 void TstReportCups::ListaAsFilasEAPadrao()
 {
-    TServicoIppFalso service({Fila(QStringLiteral("matricial")), Fila(QStringLiteral("Laser"))}, QStringLiteral("Laser"));
+    TServicoIppFalso service({Fila(QStringLiteral("matricial")), Fila(QStringLiteral("Laser"))},
+                             QStringLiteral("Laser"));
     TReportCupsPrinter::SetServer(service.Server());
     QString defaultName;
     QString error;
@@ -256,11 +257,12 @@ void TstReportCups::ImprimeSoNumaFilaPronta_data()
                                << QStringLiteral("A fila matricial não está aceitando trabalhos") << false << 99;
     QTest::newRow("unreachable") << 4 << true << QStringLiteral("offline-report") << queue << QString() << 9
                                  << QStringLiteral("A impressora matricial não está acessível") << false << 99;
-    QTest::newRow("no such queue") << 3 << true << ready << QStringLiteral("epson") << QString() << 9
-                                   << QStringLiteral("A fila epson não existe no serviço de impressão.") << false << 99;
-    QTest::newRow("job refused") << 3 << true << ready << queue << QStringLiteral("Cota de páginas esgotada") << 9
-                                 << QStringLiteral("A impressora matricial recusou o trabalho: Cota de páginas esgotada")
-                                 << true << 99;
+    QTest::newRow("no such queue")
+        << 3 << true << ready << QStringLiteral("epson") << QString() << 9
+        << QStringLiteral("A fila epson não existe no serviço de impressão.") << false << 99;
+    QTest::newRow("job refused")
+        << 3 << true << ready << queue << QStringLiteral("Cota de páginas esgotada") << 9
+        << QStringLiteral("A impressora matricial recusou o trabalho: Cota de páginas esgotada") << true << 99;
     QTest::newRow("printer never takes it")
         << 4 << true << ready << queue << QString() << 5
         << QStringLiteral("O trabalho está na fila matricial, mas a impressora ainda não o recebeu") << true << 99;

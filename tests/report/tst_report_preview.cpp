@@ -327,7 +327,8 @@ void TstReportPreview::PrintDialogOffers()
 
 void TstReportPreview::PrintDialogSaysWhenNoPrinterWasFound()
 {
-    const QString problem = QStringLiteral("O serviço de impressão (CUPS) não está em execução em /run/cups/cups.sock.");
+    const QString problem =
+        QStringLiteral("O serviço de impressão (CUPS) não está em execução em /run/cups/cups.sock.");
     TReportPrintDialog none({}, QString(), 1);
     none.SetDestinationsProblem(problem);
     auto *note = none.findChild<QLabel *>(QStringLiteral("lbl_SemImpressora"));
