@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +27,16 @@
 namespace {
 
 const QList<qreal> kZoomSteps{0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
+
+// The print service may take its few seconds; the operator sees why.
+class TWaitCursor
+{
+public:
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
 
 } // namespace
 
@@ -318,13 +329,20 @@ void TReportPreview::Tell(const QString &text)
 void TReportPreview::Print()
 {
     QString preferred;
-    const QStringList queues = TReportCupsPrinter::Destinations(&preferred);
-    TReportPrintDialog dialog(queues, preferred, PageCount(), this);
+    QString problem;
+    QStringList queues;
+    {
+        const TWaitCursor wait;
+        queues = TReportCupsPrinter::Destinations(&preferred, &problem);
+    }
+    TReportPrintDialog dialog(queues, preferred, PageCount(), m_codePage, this);
+    dialog.SetDestinationsProblem(problem);
     if (dialog.exec() != QDialog::Accepted || m_pages.isEmpty())
         return;
     const QList<TPreparedPage> chosen = m_pages.mid(dialog.FirstPage() - 1, dialog.LastPage() - dialog.FirstPage() + 1);
     try {
-        const QByteArray bytes = TReportOutput::PrinterBytes(chosen, m_codePage);
+        const QByteArray bytes = TReportOutput::PrinterBytes(chosen, dialog.CodePage());
+        m_codePage = dialog.CodePage();
         if (dialog.ToFile()) {
             QByteArray all;
             for (int copy = 0; copy < dialog.Copies(); ++copy)
@@ -334,10 +352,13 @@ void TReportPreview::Print()
             return;
         }
         QString error;
+        Tell(QStringLiteral("Enviando para %1...").arg(dialog.Destination()));
+        m_status->repaint();
+        const TWaitCursor wait;
         if (TReportCupsPrinter::PrintRaw(dialog.Destination(), bytes, m_title, dialog.Copies(), &error))
             Tell(QStringLiteral("Enviado para %1.").arg(dialog.Destination()));
         else
-            Tell(QStringLiteral("A impressora %1 recusou o trabalho: %2").arg(dialog.Destination(), error));
+            Tell(error);
     } catch (const EReportError &e) {
         Tell(e.Message());
     }

@@ -1,5 +1,5 @@
 // The preview window, headless: its commands, navigation, find, zoom, and the
-// files it writes; the print dialog's choices.
+// files it writes; the print dialog's choices and what it remembers of them.
 #include "InventarioFixture.h"
 #include "Report.h"
 #include "ReportCodePage.h"
@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,6 +22,7 @@ class TstReportPreview : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void HasItsCommands_data();
     void HasItsCommands();
@@ -30,13 +33,25 @@ private slots:
     void ExportsInEachFormat();
     void EmptyReportShowsNoPage();
     void PrintDialogChoices();
+    void PrintDialogRemembersWhatWasAccepted();
+    void PrintDialogOffers_data();
+    void PrintDialogOffers();
+    void PrintDialogSaysWhenNoPrinterWasFound();
 
 private:
     QList<TPreparedPage> m_pages; // three pages of the count report
 };
 
+void TstReportPreview::initTestCase()
+{
+    // The print dialog's remembered choices go to a scratch settings file.
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY2(QSettings().fileName().contains(QStringLiteral(".qttest")), qPrintable(QSettings().fileName()));
+}
+
 void TstReportPreview::init()
 {
+    QSettings().clear();
     TInventarioFixture fixture;
     fixture.AddItems(100);
     fixture.AddItem(QStringLiteral("999999"), QStringLiteral("AÇÚCAR CRISTAL"), QStringLiteral("KG"),
@@ -242,6 +257,90 @@ void TstReportPreview::PrintDialogChoices()
     dialog.findChild<QSpinBox *>(QStringLiteral("spn_Ate"))->setValue(2);
     QCOMPARE(dialog.FirstPage(), 2);
     QCOMPARE(dialog.LastPage(), 3);
+}
+
+void TstReportPreview::PrintDialogRemembersWhatWasAccepted()
+{
+    const QStringList queues{QStringLiteral("epson"), QStringLiteral("laser")};
+    {
+        TReportPrintDialog dialog(queues, QStringLiteral("laser"), 3, QStringLiteral("CP850"));
+        QCOMPARE(dialog.CodePage(), QStringLiteral("CP850"));
+        dialog.findChild<QComboBox *>(QStringLiteral("cmb_Impressora"))->setCurrentIndex(0);
+        dialog.findChild<QSpinBox *>(QStringLiteral("spn_Copias"))->setValue(2);
+        dialog.findChild<QComboBox *>(QStringLiteral("cmb_PaginaCodigo"))->setCurrentText(QStringLiteral("CP860"));
+        dialog.reject(); // a cancelled dialog leaves nothing behind
+    }
+    {
+        TReportPrintDialog dialog(queues, QStringLiteral("laser"), 3, QStringLiteral("CP850"));
+        QCOMPARE(dialog.Destination(), QStringLiteral("laser"));
+        QCOMPARE(dialog.Copies(), 1);
+        dialog.findChild<QComboBox *>(QStringLiteral("cmb_Impressora"))->setCurrentIndex(0);
+        dialog.findChild<QSpinBox *>(QStringLiteral("spn_Copias"))->setValue(2);
+        dialog.findChild<QComboBox *>(QStringLiteral("cmb_PaginaCodigo"))->setCurrentText(QStringLiteral("CP860"));
+        dialog.accept();
+    }
+    // Next time, even with another default and another code page in the preview.
+    TReportPrintDialog dialog(queues, QStringLiteral("laser"), 3, QStringLiteral("CP437"));
+    QCOMPARE(dialog.Destination(), QStringLiteral("epson"));
+    QCOMPARE(dialog.Copies(), 2);
+    QCOMPARE(dialog.CodePage(), QStringLiteral("CP860"));
+    QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("lbl_Aviso"))->text().isEmpty());
+}
+
+void TstReportPreview::PrintDialogOffers_data()
+{
+    QTest::addColumn<QStringList>("queues");
+    QTest::addColumn<QVariant>("remembered"); // invalid: nothing remembered
+    QTest::addColumn<QString>("destination"); // empty: the file
+    QTest::addColumn<QString>("warning");     // a part of it; empty: none
+
+    const QStringList both{QStringLiteral("epson"), QStringLiteral("laser")};
+    QTest::newRow("nothing remembered: system default") << both << QVariant() << QStringLiteral("laser") << QString();
+    QTest::newRow("remembered printer over the default")
+        << both << QVariant(QStringLiteral("epson")) << QStringLiteral("epson") << QString();
+    QTest::newRow("remembered file") << both << QVariant(QString()) << QString() << QString();
+    QTest::newRow("remembered printer gone: never the default")
+        << QStringList{QStringLiteral("laser")} << QVariant(QStringLiteral("epson")) << QString()
+        << QStringLiteral("A impressora epson, usada da última vez, não foi encontrada.");
+}
+
+void TstReportPreview::PrintDialogOffers()
+{
+    QFETCH(QStringList, queues);
+    QFETCH(QVariant, remembered);
+    QFETCH(QString, destination);
+    QFETCH(QString, warning);
+
+    if (remembered.isValid()) {
+        QSettings settings;
+        settings.setValue(QStringLiteral("Impressao/Impressora"), remembered);
+        settings.setValue(QStringLiteral("Impressao/Arquivo"), QStringLiteral("/tmp/inventario.prn"));
+    }
+    TReportPrintDialog dialog(queues, QStringLiteral("laser"), 1);
+    QCOMPARE(dialog.Destination(), destination);
+    QCOMPARE(dialog.ToFile(), destination.isEmpty());
+    if (dialog.ToFile())
+        QCOMPARE(dialog.FilePath(), QStringLiteral("/tmp/inventario.prn"));
+    const QString shown = dialog.findChild<QLabel *>(QStringLiteral("lbl_Aviso"))->text();
+    QVERIFY2(warning.isEmpty() ? shown.isEmpty() : shown.contains(warning), qPrintable(shown));
+}
+
+void TstReportPreview::PrintDialogSaysWhenNoPrinterWasFound()
+{
+    const QString problem =
+        QStringLiteral("O serviço de impressão (CUPS) não está em execução em /run/cups/cups.sock.");
+    TReportPrintDialog none({}, QString(), 1);
+    none.SetDestinationsProblem(problem);
+    auto *note = none.findChild<QLabel *>(QStringLiteral("lbl_SemImpressora"));
+    QVERIFY(note);
+    QVERIFY(note->isVisibleTo(&none));
+    QVERIFY2(note->text().startsWith(QStringLiteral("Nenhuma impressora foi encontrada")), qPrintable(note->text()));
+    QVERIFY2(note->text().contains(problem), qPrintable(note->text()));
+    QVERIFY(none.ToFile());
+
+    TReportPrintDialog some({QStringLiteral("epson")}, QString(), 1);
+    some.SetDestinationsProblem(problem);
+    QVERIFY(!some.findChild<QLabel *>(QStringLiteral("lbl_SemImpressora"))->isVisibleTo(&some));
 }
 
 QTEST_MAIN(TstReportPreview)
