@@ -128,6 +128,8 @@ int TInicializacao::Executar(const QStringList &argumentos, const TAmbienteInici
             return 0;
         QObject::connect(&instancia, &TInstanciaUnica::Mostrar, [&janela] { Mostrar_Em_Primeiro_Plano(janela.get()); });
 
+        // Per-station choices (printer, copies) go to ~/.config/Tavo/.
+        QCoreApplication::setOrganizationName(QStringLiteral("Tavo"));
         QCoreApplication::setApplicationName(Titulo());
 
         dm = std::make_unique<TDM>();
