@@ -7,6 +7,7 @@
 #include "EngineError.h"
 #include "Field.h"
 #include "Inventario_Deletar_Item.h"
+#include "LinhasInventario.h"
 #include "Mensagens.h"
 #include "Session.h"
 #include "Table.h"
@@ -34,6 +35,12 @@ QString Geral(double valor)
 }
 
 // A confirmed count keeps its lines, and an empty one has none to remove.
+// The open count's stored lines.
+TLinhasInventario LinhasDaContagem()
+{
+    return TLinhasInventario(DM->Sessao(), Campo(DM->tb_Tab_invc, "Numero do Lancamento")->AsString());
+}
+
 bool LinhasRemoviveis()
 {
     if (Confirmado()) {
@@ -66,17 +73,17 @@ void Atomico(Trabalho trabalho)
 
 } // namespace
 
+// What is stored, not what this station has read: the number is taken again
+// where the line is stored (the line table's insert hook).
 int TfrmTavoInventario::GetMax_Sequencia()
 {
-    return DM->tb_Tab_invi->RecordCount() + 1;
+    return LinhasDaContagem().ProximaSequencia();
 }
 
 void TfrmTavoInventario::Reorder_Sequencia()
 {
-    // Called right after a line is removed: the lines before the current one
-    // kept their numbers, the ones from it on move down (the whole list is
-    // numbered again when the numbers were not consecutive).
-    DM->tb_Tab_invi->Renumber(QStringLiteral("Sequencia"), DM->tb_Tab_invi->CurrentRow());
+    LinhasDaContagem().Renumerar();
+    DM->tb_Tab_invi->Refresh();
 }
 
 bool TfrmTavoInventario::Localizar_Item(const QString &CodigoBarra, double Qtd)
@@ -120,29 +127,11 @@ void TfrmTavoInventario::Excluir_Item(const QString &CodigoBarra, double Qtd)
     QGuiApplication::restoreOverrideCursor();
     if (!Sim)
         return;
+    // Any number of units in a few statements: the lines are not walked here.
     Atomico([&] {
-        double Restante = Qtd;
-        while (Restante > 0) {
-            if (!Localizar_Item(CodigoBarra, Restante)) {
-                Restante = 0;
-                break;
-            }
-            const double q = Campo(Lin, "Quantidade")->AsFloat();
-            if (q < Restante) {
-                Lin->Delete();
-                Reorder_Sequencia();
-                Restante -= q;
-            } else if (q > Restante) {
-                Lin->Edit();
-                Campo(Lin, "Quantidade")->SetAsFloat(q - Restante);
-                Lin->Post();
-                Restante = 0;
-            } else {
-                Lin->Delete();
-                Reorder_Sequencia();
-                Restante = 0;
-            }
-        }
+        LinhasDaContagem().ExcluirQuantidade(Campo(DM->tb_Tab_invc, "Codigo da Empresa")->AsString(),
+                                             Campo(DM->tb_Tab_invc, "Data_Inclusao")->AsDate(), CodigoBarra, Qtd);
+        Lin->Refresh();
     });
 }
 
