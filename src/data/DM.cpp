@@ -102,7 +102,7 @@ TDM::TDM(QObject *parent) : QObject(parent), m_sessao(std::make_unique<TSession>
         TLinhasInventario linhas(*m_sessao, numero);
         linhas.Travar();
         if (!linhas.CabecalhoGravado())
-            throw EDBEngineError(QStringLiteral("O inventário %1 não está gravado: foi excluído por outro usuário.").arg(numero),
+            throw EDBEngineError(QStringLiteral("O inventário %1 não está gravado no banco de dados.").arg(numero),
                                  DBIERR_NOTFOUND);
         t.FieldByName(QStringLiteral("Sequencia"))->SetAsInteger(linhas.ProximaSequencia());
     };

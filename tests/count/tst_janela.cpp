@@ -284,9 +284,11 @@ private slots:
         t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 1, QStringLiteral("001"), Dia, QStringLiteral("A"), 1));
         TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
         QCOMPARE(DM->tb_Tab_invi->RecordCount(), 1);
-        t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 2, QStringLiteral("001"), Dia, QStringLiteral("B"), 1));
+        QCOMPARE(j.gdTab_InvI->FooterText(4), QStringLiteral("1,000"));
+        t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 2, QStringLiteral("001"), Dia, QStringLiteral("B"), 2));
         j.act_Atualizar->trigger();
         QCOMPARE(DM->tb_Tab_invi->RecordCount(), 2);
+        QCOMPARE(j.gdTab_InvI->FooterText(4), QStringLiteral("3,000"));
         QCOMPARE(t.Textos(), QStringList());
     }
 

@@ -429,6 +429,34 @@ private slots:
         QCOMPARE(unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
     }
 
+    // A header this station could not store takes no line, so the count
+    // that the other station creates under that number starts empty.
+    void linhaSemCabecalhoGravado()
+    {
+        TUnidadeTeste unidade;
+        unidade.AdicionarContagem(TContagemTeste(Numero, Empresa, Dia));
+        TModulo modulo(unidade.Raiz());
+        TEstacaoRemota outra(unidade.Raiz());
+        QCOMPARE(outra.Resposta(), QStringLiteral("pronta"));
+        AbrirContagem(Numero);
+        DM->tb_Tab_invc->Append();
+        DM->tb_Tab_invc->FieldByName(QStringLiteral("Numero do Lancamento"))->SetAsString(QStringLiteral("000043"));
+        const EDBEngineError erro = [] {
+            try {
+                AcrescentarLinha(QStringLiteral("P"));
+            } catch (const EDBEngineError &e) {
+                return e;
+            }
+            return EDBEngineError(QString(), QList<quint16>{});
+        }();
+        QCOMPARE(erro.Message(), QStringLiteral("O inventário 000043 não está gravado no banco de dados."));
+        DM->tb_Tab_invc->Cancel();
+        outra.Enviar(QStringLiteral("novo 000043"));
+        QCOMPARE(outra.Resposta(), QStringLiteral("criada"));
+        bool numeradas = false;
+        QCOMPARE(Gravadas(QStringLiteral("000043"), numeradas), QStringList());
+    }
+
     // Both stations show the count and read into it: every line gets its
     // own number, 1..n, and a refresh shows them all.
     void numeracaoDasDuasEstacoes()
