@@ -722,22 +722,15 @@ void TTable::Post()
     CheckWidths();
     TBackend &backend = m_session->Backend();
     const TDialect &dialect = backend.Dialect();
-    QVariantList values;
     QStringList columns;
-    QStringList marks;
-    for (int i = 0; i < FieldCount(); ++i) {
-        QVariant value = BufferValue(i);
-        if (Fields(i)->DataType() == TFieldType::ftDate && value.isValid() && !value.isNull())
-            value = dialect.DateToStorage(value.toDate());
+    for (int i = 0; i < FieldCount(); ++i)
         columns << TDialect::QuoteIdent(Fields(i)->FieldName());
-        marks << dialect.Placeholder(i);
-        values << value;
-    }
     const bool inserted = State() == TDataSetState::dsInsert;
     qint64 id;
     if (inserted) {
-        id = InsertRecord(columns, marks, values);
+        id = InsertRecord(columns);
     } else {
+        QVariantList values = StorageValues();
         id = m_editId;
         QStringList sets;
         for (int i = 0; i < columns.size(); ++i)
@@ -821,35 +814,40 @@ void TTable::Post()
     emit RowChanged(row);
 }
 
+QVariantList TTable::StorageValues() const
+{
+    const TDialect &dialect = m_session->Backend().Dialect();
+    QVariantList values;
+    for (int i = 0; i < FieldCount(); ++i) {
+        QVariant value = BufferValue(i);
+        if (Fields(i)->DataType() == TFieldType::ftDate && value.isValid() && !value.isNull())
+            value = dialect.DateToStorage(value.toDate());
+        values << value;
+    }
+    return values;
+}
+
 // One write transaction: the hook's values, the id handed out and the row
 // stored together, or none of them.
-qint64 TTable::InsertRecord(const QStringList &columns, const QStringList &marks, const QVariantList &values)
+qint64 TTable::InsertRecord(const QStringList &columns)
 {
     TBackend &backend = m_session->Backend();
     const TDialect &dialect = backend.Dialect();
     TTransactionGuard guard(*m_session);
-    QStringList names = columns;
-    QVariantList binds = values;
     if (BeforeInsert) {
         BeforeInsert(*this);
         CheckWidths();
-        binds.clear();
-        for (int i = 0; i < FieldCount(); ++i) {
-            QVariant value = BufferValue(i);
-            if (Fields(i)->DataType() == TFieldType::ftDate && value.isValid() && !value.isNull())
-                value = dialect.DateToStorage(value.toDate());
-            binds << value;
-        }
     }
+    QStringList names = columns;
+    QVariantList binds = StorageValues();
     const QString nextId = dialect.NextIdStatement(m_alias, m_tableName);
     if (!nextId.isEmpty()) {
-        const TResultSet next = backend.Select({nextId, {}});
         names.prepend(dialect.RecordIdColumn());
-        binds.prepend(next.Rows.value(0).value(0).toLongLong());
+        binds.prepend(backend.Select({nextId, {}}).Rows.value(0).value(0).toLongLong());
     }
-    QStringList places = marks;
-    while (places.size() < names.size())
-        places << dialect.Placeholder(int(places.size()));
+    QStringList places;
+    for (int i = 0; i < names.size(); ++i)
+        places << dialect.Placeholder(i);
     const qint64 id = backend.Insert({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                           .arg(m_tableRef, names.join(QStringLiteral(", ")), places.join(QStringLiteral(", "))),
                                       binds});

@@ -95,7 +95,8 @@ private:
     void ForgetIds();
     void Rerange(qint64 keepId);
     void ShowRecord(qint64 id, bool bof);
-    qint64 InsertRecord(const QStringList &columns, const QStringList &marks, const QVariantList &values);
+    QVariantList StorageValues() const; // the buffer as the backend binds it
+    qint64 InsertRecord(const QStringList &columns);
     void ReloadCurrent();
     void MasterChanged();
     QString SelectColumns() const;
