@@ -34,13 +34,13 @@ QString Geral(double valor)
     return texto;
 }
 
-// A confirmed count keeps its lines, and an empty one has none to remove.
 // The open count's stored lines.
 TLinhasInventario LinhasDaContagem()
 {
     return TLinhasInventario(DM->Sessao(), Campo(DM->tb_Tab_invc, "Numero do Lancamento")->AsString());
 }
 
+// A confirmed count keeps its lines, and an empty one has none to remove.
 bool LinhasRemoviveis()
 {
     if (Confirmado()) {
