@@ -83,7 +83,8 @@ int TfrmTavoInventario::GetMax_Sequencia()
 void TfrmTavoInventario::Reorder_Sequencia()
 {
     LinhasDaContagem().Renumerar();
-    DM->tb_Tab_invi->Refresh();
+    // Same lines, new numbers: the list is not read again from the start.
+    DM->tb_Tab_invi->ReloadField(QStringLiteral("Sequencia"));
 }
 
 bool TfrmTavoInventario::Localizar_Item(const QString &CodigoBarra, double Qtd)
@@ -129,9 +130,14 @@ void TfrmTavoInventario::Excluir_Item(const QString &CodigoBarra, double Qtd)
         return;
     // Any number of units in a few statements: the lines are not walked here.
     Atomico([&] {
-        LinhasDaContagem().ExcluirQuantidade(Campo(DM->tb_Tab_invc, "Codigo da Empresa")->AsString(),
-                                             Campo(DM->tb_Tab_invc, "Data_Inclusao")->AsDate(), CodigoBarra, Qtd);
-        Lin->Refresh();
+        const TLinhasInventario::TRemocao feita =
+            LinhasDaContagem().ExcluirQuantidade(Campo(DM->tb_Tab_invc, "Codigo da Empresa")->AsString(),
+                                                 Campo(DM->tb_Tab_invc, "Data_Inclusao")->AsDate(), CodigoBarra, Qtd);
+        // The list follows what was done, without reading the count again.
+        Lin->Forget(feita.Excluidas);
+        for (const qint64 id : feita.Reduzidas)
+            Lin->ReloadRecord(id);
+        Lin->ReloadField(QStringLiteral("Sequencia"));
     });
 }
 

@@ -87,22 +87,25 @@ void TLinhasInventario::Renumerar()
          {m_numero}});
 }
 
-void TLinhasInventario::ExcluirQuantidade(const QString &empresa, const QDate &data, const QString &codigo, double qtd)
+TLinhasInventario::TRemocao TLinhasInventario::ExcluirQuantidade(const QString &empresa, const QDate &data, const QString &codigo,
+                                                                 double qtd)
 {
+    TRemocao remocao;
     TTransactionGuard guarda(m_sessao);
     Travar();
     // The item's lines by its code first; by barcode once none is left.
-    const double restante = Retirar(empresa, data, QStringLiteral("Codigo do Item"), codigo, qtd);
+    const double restante = Retirar(empresa, data, QStringLiteral("Codigo do Item"), codigo, qtd, remocao);
     if (restante > 0)
-        Retirar(empresa, data, QStringLiteral("Codigo de Barras"), codigo, restante);
+        Retirar(empresa, data, QStringLiteral("Codigo de Barras"), codigo, restante, remocao);
     if (AntesDeRenumerar)
         AntesDeRenumerar();
     Renumerar();
     guarda.Commit();
+    return remocao;
 }
 
 double TLinhasInventario::Retirar(const QString &empresa, const QDate &data, const QString &coluna, const QString &codigo,
-                                  double restante)
+                                  double restante, TRemocao &remocao)
 {
     // Item codes are 10 characters at most; a longer text is a barcode only.
     if (coluna == QLatin1String("Codigo do Item") && codigo.size() > 10)
@@ -189,6 +192,11 @@ double TLinhasInventario::Retirar(const QString &empresa, const QDate &data, con
         quais << id + QStringLiteral(" <= ") + d.Placeholder(int(chavesApagar.size()));
         chavesApagar << ids[prefixo - 1];
     }
+    for (size_t i = 0; i < n; ++i)
+        if (apagada[i])
+            remocao.Excluidas.push_back(ids[i]);
+    if (reduzida >= 0)
+        remocao.Reduzidas.push_back(reduzida);
     for (size_t i = prefixo; i < n; ++i)
         if (apagada[i]) {
             alem << d.Placeholder(int(chavesApagar.size()));

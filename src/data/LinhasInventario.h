@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class TSession;
 
@@ -29,14 +30,20 @@ public:
     // would: a line holding exactly what is left goes first, else the first
     // line is used up, and a line holding more is reduced. Then renumbers.
     // One transaction.
-    void ExcluirQuantidade(const QString &empresa, const QDate &data, const QString &codigo, double qtd);
+    struct TRemocao
+    {
+        std::vector<qint64> Excluidas; // record ids of the lines deleted
+        std::vector<qint64> Reduzidas; // and of the line whose quantity was reduced
+    };
+    TRemocao ExcluirQuantidade(const QString &empresa, const QDate &data, const QString &codigo, double qtd);
 
     // Runs between the removal's deletes and its renumbering (tests stop there).
     static inline std::function<void()> AntesDeRenumerar;
 
 private:
     // One pass over the item's lines found by `coluna`; returns what is left.
-    double Retirar(const QString &empresa, const QDate &data, const QString &coluna, const QString &codigo, double restante);
+    double Retirar(const QString &empresa, const QDate &data, const QString &coluna, const QString &codigo, double restante,
+                   TRemocao &remocao);
 
     TSession &m_sessao;
     QString m_numero;

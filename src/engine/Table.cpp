@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int CacheLimit = 4096;
@@ -942,4 +944,70 @@ void TTable::ReloadField(const QString &fieldName)
     ReloadCurrent();
     if (m_idsRead && !m_ids.empty())
         emit RowsChanged(0, int(m_ids.size()) - 1, field->Index());
+}
+
+void TTable::ReloadRecord(qint64 id)
+{
+    CheckActive();
+    m_cache.remove(id);
+    if (id == CurrentRecordId() && State() == TDataSetState::dsBrowse)
+        ReloadCurrent();
+    if (!m_idsRead)
+        return;
+    const int row = PositionOf(id);
+    if (row >= 0)
+        emit RowChanged(row);
+}
+
+void TTable::Forget(const std::vector<qint64> &ids)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (ids.empty())
+        return;
+    const qint64 current = CurrentRecordId();
+    const bool currentGone = std::find(ids.cbegin(), ids.cend(), current) != ids.cend();
+    for (const qint64 id : ids)
+        m_cache.remove(id);
+    if (!m_idsRead) {
+        if (currentGone)
+            ShowRecord(FirstId(), true);
+        return;
+    }
+    std::vector<int> rows;
+    rows.reserve(ids.size());
+    for (const qint64 id : ids)
+        if (const int row = PositionOf(id); row >= 0)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const int currentRow = CurrentRow();
+    // From the last block of consecutive rows up, so earlier positions hold.
+    for (size_t end = rows.size(); end > 0;) {
+        size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
+            --begin;
+        m_ids.erase(m_ids.begin() + rows[begin], m_ids.begin() + rows[end - 1] + 1);
+        m_rows.clear();
+        m_rowsBuilt = false;
+        emit RowsRemoved(rows[begin], rows[end - 1]);
+        end = begin;
+    }
+    if (m_ids.empty()) {
+        m_currentId = -1;
+        SetCurrent(-1);
+        SetEofBof(true, true);
+        return;
+    }
+    if (currentGone || currentRow < 0) {
+        const int next = std::clamp(currentRow - int(std::lower_bound(rows.begin(), rows.end(), currentRow) - rows.begin()), 0,
+                                    int(m_ids.size()) - 1);
+        m_currentId = m_ids[size_t(next)];
+        SetCurrent(next);
+        SetEofBof(false, next == 0);
+        return;
+    }
+    // The same record, now further up.
+    m_currentId = current;
+    SetCurrent(PositionOf(current));
 }

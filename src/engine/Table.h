@@ -71,6 +71,11 @@ public:
     // Another statement rewrote `field` over the range: same rows, same
     // order, new values; the views are told which column changed.
     void ReloadField(const QString &field);
+    // Another statement rewrote record `id`: it is read again where it is.
+    void ReloadRecord(qint64 id);
+    // Another statement deleted records `ids`: they leave the range, and the
+    // views are told which rows went, without the range being read again.
+    void Forget(const std::vector<qint64> &ids);
     qint64 CurrentRecordId() const;
 
     // Runs in the write transaction that stores a new record, right before

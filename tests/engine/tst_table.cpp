@@ -65,6 +65,7 @@ private slots:
     void rowGoneElsewhere();
     void locateReadsStoredValues();
     void beforeInsertInTheInsertTransaction();
+    void forgetRowsDeletedByAStatement();
     void declaredFields_data();
     void declaredFields();
     void widthOverflowChangesNothing_data();
@@ -670,6 +671,49 @@ void TstTable::beforeInsertInTheInsertTransaction()
     header->Cancel();
     QCOMPARE(Stored(drive, QStringLiteral("TAB_INVC"), Numero), QStringList{QStringLiteral("000001")});
     QVERIFY(!drive.Session->InTransaction());
+}
+
+// Rows another statement deleted leave the range in blocks, the views are
+// told which, and the current record stays or moves to the one after.
+void TstTable::forgetRowsDeletedByAStatement()
+{
+    TEngineDrive drive;
+    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
+    lines->Open();
+    std::vector<qint64> ids;
+    for (int i = 1; i <= 7; ++i) {
+        TEngineDrive::AddLine(*lines, QStringLiteral("000001"), i, QStringLiteral("I%1").arg(i), 1);
+        ids.push_back(lines->CurrentRecordId());
+    }
+    QCOMPARE(lines->RecordCount(), 7);
+    lines->MoveTo(3); // I4
+    QSignalSpy removed(lines.get(), &TTable::RowsRemoved);
+    const std::vector<qint64> gone{ids[1], ids[2], ids[3], ids[5]};
+    const QString where = QStringLiteral(" WHERE %1 IN (%2, %3, %4, %5)")
+                              .arg(drive.Session->Backend().Dialect().RecordIdColumn(), QString::number(gone[0]),
+                                   QString::number(gone[1]), QString::number(gone[2]), QString::number(gone[3]));
+    drive.Session->Backend().Execute(
+        {QStringLiteral("DELETE FROM %1").arg(drive.Session->Backend().Dialect().TableRef(QStringLiteral("N_ESTOQUE"),
+                                                                                            QStringLiteral("TAB_INVI")))
+             + where,
+         {}});
+    lines->Forget(gone);
+    QCOMPARE(removed.size(), 2);
+    QCOMPARE(removed.at(0), (QVariantList{5, 5}));
+    QCOMPARE(removed.at(1), (QVariantList{1, 3}));
+    QCOMPARE(lines->RecordCount(), 3);
+    QCOMPARE(lines->FieldByName(Item)->AsString(), QStringLiteral("I5"));
+    QCOMPARE(Column(*lines, Item), (QStringList{QStringLiteral("I1"), QStringLiteral("I5"), QStringLiteral("I7")}));
+
+    QSignalSpy changed(lines.get(), &TTable::RowChanged);
+    drive.Session->Backend().Execute(
+        {QStringLiteral("UPDATE %1 SET \"Quantidade\" = 9").arg(drive.Session->Backend().Dialect().TableRef(
+             QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"))),
+         {}});
+    lines->ReloadRecord(ids[6]);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), 2);
+    QCOMPARE(lines->RowValue(2, lines->FieldByName(Quantidade)->Index()).toDouble(), 9.0);
 }
 
 void TstTable::declaredFields_data()
