@@ -835,7 +835,11 @@ qint64 TTable::InsertRecord(const QStringList &columns)
 {
     TBackend &backend = m_session->Backend();
     const TDialect &dialect = backend.Dialect();
-    TTransactionGuard guard(*m_session);
+    // Inside a caller's transaction the caller ends it: a failure here must
+    // not end it early and leave its commit with nothing to say.
+    std::optional<TTransactionGuard> guard;
+    if (!m_session->InTransaction())
+        guard.emplace(*m_session);
     if (BeforeInsert) {
         BeforeInsert(*this);
         CheckWidths();
@@ -853,7 +857,8 @@ qint64 TTable::InsertRecord(const QStringList &columns)
     const qint64 id = backend.Insert({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                           .arg(m_tableRef, names.join(QStringLiteral(", ")), places.join(QStringLiteral(", "))),
                                       binds});
-    guard.Commit();
+    if (guard)
+        guard->Commit();
     return id;
 }
 
@@ -888,7 +893,9 @@ void TTable::Delete()
     m_lockedId = id;
     int row = -1;
     try {
-        TTransactionGuard guard(*m_session);
+        std::optional<TTransactionGuard> guard; // as for an insert
+        if (!m_session->InTransaction())
+            guard.emplace(*m_session);
         if (BeforeDelete)
             BeforeDelete(*this);
         row = PositionOf(id);
@@ -903,7 +910,8 @@ void TTable::Delete()
                                  DBIERR_NOTFOUND);
         if (AfterDelete)
             AfterDelete(*this);
-        guard.Commit();
+        if (guard)
+            guard->Commit();
     } catch (...) {
         if (!heldByUs) // an edit in progress keeps its lock
             ReleaseLock();
