@@ -144,7 +144,7 @@ private:
     void act_Excluir_ItemExecute();
     void act_Excluir_Item_Cod_BarraExecute();
     void cxDBLookupComboBox1PropertiesChange();
-    void GravarNovoInventario();
+    bool GravarNovoInventario();
 
     bool Criar_Ficha_Estoque(const QString &CodigoEmpresa, const QString &CodigoItem);
 

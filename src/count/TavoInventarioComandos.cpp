@@ -44,7 +44,15 @@ void TfrmTavoInventario::act_NovoExecute()
             Campo(Cab, "Numero_Controle_Dia")->SetAsString(gNumero_Controle_Dia);
             Campo(Cab, "Codigo_Usuario")->SetAsString(gChapa);
         }
-        GravarNovoInventario();
+        if (!GravarNovoInventario()) {
+            // Not stored: nothing may be read into it. The window leaves
+            // Adicao as Undo would, after the failure's own message.
+            TMensagens::MSG_Atencao(QStringLiteral("Não foi possível inserir novo registro !"));
+            Cab->Cancel();
+            cxedt_Cod_Barras->clear();
+            SetModo_Form(TModoForm::Visualizacao);
+            return;
+        }
         DM->LockRecord(Cab, TTipoNaveg::tnEditar, true);
     } catch (const std::exception &) {
         TMensagens::MSG_Atencao(QStringLiteral("Não foi possível inserir novo registro !"));
@@ -55,13 +63,13 @@ void TfrmTavoInventario::act_NovoExecute()
 
 // Two stations pressing "Novo" together compute the same number; the one that
 // stores second takes the next number afresh instead of failing.
-void TfrmTavoInventario::GravarNovoInventario()
+bool TfrmTavoInventario::GravarNovoInventario()
 {
     TTable *Cab = DM->tb_Tab_invc;
     for (int tentativa = 0; tentativa < 50; ++tentativa) {
         try {
             Cab->Post();
-            return;
+            return true;
         } catch (const EDBEngineError &e) {
             if (!e.HasCode(DBIERR_KEYVIOL))
                 break;
@@ -72,7 +80,7 @@ void TfrmTavoInventario::GravarNovoInventario()
             Campo(Cab, "Numero do Lancamento")->SetAsString(Formatar_Campo(proximo, 6, QLatin1Char('N')));
         }
     }
-    DM->LockRecord(Cab, TTipoNaveg::tnSalvar, true);
+    return DM->LockRecord(Cab, TTipoNaveg::tnSalvar, true);
 }
 
 void TfrmTavoInventario::act_AlterarExecute()
@@ -116,8 +124,10 @@ void TfrmTavoInventario::act_DesfazerExecute()
         DM->tb_Tab_invc->Cancel();
         cxedt_Cod_Barras->clear();
         SetModo_Form(TModoForm::Visualizacao);
-        if (DM->tb_Tab_invi->IsEmpty() && DM->tb_Tab_invc->CurrentRow() >= 0)
-            DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true);
+        // Whether the count has lines is asked of the database, where the
+        // header is deleted: another station may have read into it.
+        if (DM->tb_Tab_invc->CurrentRow() >= 0 && !DM->ExcluirContagemSemLinhas())
+            DM->tb_Tab_invi->Refresh();
         if (FModo_Form == TModoForm::Visualizacao)
             SetModo_Form(TModoForm::Visualizacao);
     } catch (const std::exception &) {
@@ -144,6 +154,8 @@ void TfrmTavoInventario::act_AtualizarExecute()
 {
     try {
         DM->tb_Tab_invc->Refresh();
+        // Lines other stations stored since: the list and its footers.
+        DM->tb_Tab_invi->Refresh();
     } catch (const std::exception &) {
         TMensagens::MSG_Atencao(QStringLiteral("Não foi possível atualizar o registro !"));
     }

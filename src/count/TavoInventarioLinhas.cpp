@@ -7,6 +7,7 @@
 #include "EngineError.h"
 #include "Field.h"
 #include "Inventario_Deletar_Item.h"
+#include "LinhasInventario.h"
 #include "Mensagens.h"
 #include "Session.h"
 #include "Table.h"
@@ -31,6 +32,12 @@ QString Geral(double valor)
     QString texto = QLocale().toString(valor, 'g', 15);
     texto.remove(QLocale().groupSeparator());
     return texto;
+}
+
+// The open count's stored lines.
+TLinhasInventario LinhasDaContagem()
+{
+    return TLinhasInventario(DM->Sessao(), Campo(DM->tb_Tab_invc, "Numero do Lancamento")->AsString());
 }
 
 // A confirmed count keeps its lines, and an empty one has none to remove.
@@ -66,17 +73,18 @@ void Atomico(Trabalho trabalho)
 
 } // namespace
 
+// What is stored, not what this station has read: the number is taken again
+// where the line is stored (the line table's insert hook).
 int TfrmTavoInventario::GetMax_Sequencia()
 {
-    return DM->tb_Tab_invi->RecordCount() + 1;
+    return LinhasDaContagem().ProximaSequencia();
 }
 
 void TfrmTavoInventario::Reorder_Sequencia()
 {
-    // Called right after a line is removed: the lines before the current one
-    // kept their numbers, the ones from it on move down (the whole list is
-    // numbered again when the numbers were not consecutive).
-    DM->tb_Tab_invi->Renumber(QStringLiteral("Sequencia"), DM->tb_Tab_invi->CurrentRow());
+    LinhasDaContagem().Renumerar();
+    // Same lines, new numbers: the list is not read again from the start.
+    DM->tb_Tab_invi->ReloadField(QStringLiteral("Sequencia"));
 }
 
 bool TfrmTavoInventario::Localizar_Item(const QString &CodigoBarra, double Qtd)
@@ -120,29 +128,16 @@ void TfrmTavoInventario::Excluir_Item(const QString &CodigoBarra, double Qtd)
     QGuiApplication::restoreOverrideCursor();
     if (!Sim)
         return;
+    // Any number of units in a few statements: the lines are not walked here.
     Atomico([&] {
-        double Restante = Qtd;
-        while (Restante > 0) {
-            if (!Localizar_Item(CodigoBarra, Restante)) {
-                Restante = 0;
-                break;
-            }
-            const double q = Campo(Lin, "Quantidade")->AsFloat();
-            if (q < Restante) {
-                Lin->Delete();
-                Reorder_Sequencia();
-                Restante -= q;
-            } else if (q > Restante) {
-                Lin->Edit();
-                Campo(Lin, "Quantidade")->SetAsFloat(q - Restante);
-                Lin->Post();
-                Restante = 0;
-            } else {
-                Lin->Delete();
-                Reorder_Sequencia();
-                Restante = 0;
-            }
-        }
+        const TLinhasInventario::TRemocao feita =
+            LinhasDaContagem().ExcluirQuantidade(Campo(DM->tb_Tab_invc, "Codigo da Empresa")->AsString(),
+                                                 Campo(DM->tb_Tab_invc, "Data_Inclusao")->AsDate(), CodigoBarra, Qtd);
+        // The list follows what was done, without reading the count again.
+        Lin->Forget(feita.Excluidas);
+        for (const qint64 id : feita.Reduzidas)
+            Lin->ReloadRecord(id);
+        Lin->ReloadField(QStringLiteral("Sequencia"));
     });
 }
 

@@ -6,6 +6,7 @@
 #include "DataSource.h"
 #include "EngineError.h"
 #include "GridStyle.h"
+#include "LinhasInventario.h"
 #include "Mensagens.h"
 #include "Query.h"
 #include "QueryReportDataSet.h"
@@ -14,6 +15,7 @@
 #include "Table.h"
 #include "Tabelas.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -33,6 +35,11 @@ QList<TFieldDef> Campos(const TTableDef &def, const QStringList &only = {})
                 fields << f;
     return fields;
 }
+
+// Undo found lines stored under the header: nothing is deleted.
+class TContagemComLinhas : public std::exception
+{
+};
 
 TDataSource *Fonte(TTable *table, QObject *parent, bool autoEdit = true)
 {
@@ -99,6 +106,18 @@ TDM::TDM(QObject *parent) : QObject(parent), m_sessao(std::make_unique<TSession>
     tb_Tab_invi->SetFieldDefs(Campos(Tabelas::Tab_Invi()));
     tb_Tab_invi->SetIndexFieldNames(QStringLiteral("Numero do Lancamento"));
     tb_Tab_invi->SetMasterSource(ds_Tab_invc, QStringLiteral("Numero do Lancamento"));
+    // A new line's number is taken where it is stored, so two stations
+    // reading into one count never give the same number, and a line never
+    // goes under a count that is no longer stored.
+    tb_Tab_invi->BeforeInsert = [this](TTable &t) {
+        const QString numero = t.FieldByName(QStringLiteral("Numero do Lancamento"))->AsString();
+        TLinhasInventario linhas(*m_sessao, numero);
+        linhas.Travar();
+        if (!linhas.CabecalhoGravado())
+            throw EDBEngineError(QStringLiteral("O inventário %1 não está gravado no banco de dados.").arg(numero),
+                                 DBIERR_NOTFOUND);
+        t.FieldByName(QStringLiteral("Sequencia"))->SetAsInteger(linhas.ProximaSequencia());
+    };
     ds_Tab_invi = Fonte(tb_Tab_invi, this);
 
     QFont fonte(QStringLiteral("MS Sans Serif"));
@@ -231,8 +250,24 @@ bool TDM::LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg, bool MostrarMsgErro)
     }
 }
 
+bool TDM::ExcluirContagemSemLinhas()
+{
+    m_soSemLinhas = true;
+    const auto fim = qScopeGuard([this] { m_soSemLinhas = false; });
+    try {
+        return LockRecord(tb_Tab_invc, TTipoNaveg::tnDeletar, true);
+    } catch (const TContagemComLinhas &) {
+        return false;
+    }
+}
+
 void TDM::tb_Tab_InvcBeforeDelete(TTable &DataSet)
 {
+    // Lines are stored under the count's lock: none comes in until this ends.
+    TLinhasInventario linhas(*m_sessao, DataSet.FieldByName(QStringLiteral("Numero do Lancamento"))->AsString());
+    linhas.Travar();
+    if (m_soSemLinhas && linhas.Existem())
+        throw TContagemComLinhas();
     Num_Lancto = DataSet.FieldByName(QStringLiteral("Numero do Lancamento"))->AsString();
     Cod_Empresa = DataSet.FieldByName(QStringLiteral("Codigo da Empresa"))->AsString();
     Data_Inclusao = DataSet.FieldByName(QStringLiteral("Data_Inclusao"))->AsDate().toString(QStringLiteral("dd.MM.yyyy"));

@@ -34,6 +34,11 @@ public:
     void CarregaParametros();
     bool LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg, bool MostrarMsgErro);
 
+    // Undo's delete: the current header goes only when the database holds no
+    // line of it at that moment, asked in the transaction that deletes it.
+    // True when it was deleted.
+    bool ExcluirContagemSemLinhas();
+
     void tb_Tab_InvcBeforeDelete(TTable &DataSet);
     void tb_Tab_InvcAfterDelete(TTable &DataSet);
 
@@ -79,6 +84,7 @@ private:
     QString Num_Lancto;
     QString Cod_Empresa;
     QString Data_Inclusao;
+    bool m_soSemLinhas = false;
 };
 
 // The one data module of the program.

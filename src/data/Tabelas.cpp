@@ -71,7 +71,9 @@ TTableDef Tab_Invi()
              Index("Empresa e Data", {QStringLiteral("Codigo da Empresa"), QStringLiteral("Data_Inclusao")}),
              // Removals find an item's lines within a count without reading the count.
              Index("Item", {QStringLiteral("Numero do Lancamento"), QStringLiteral("Codigo do Item")}),
-             Index("Barras", {QStringLiteral("Numero do Lancamento"), QStringLiteral("Codigo de Barras")})}};
+             Index("Barras", {QStringLiteral("Numero do Lancamento"), QStringLiteral("Codigo de Barras")}),
+             // A new line's number is the count's highest plus one, read from here.
+             Index("Sequencia", {QStringLiteral("Numero do Lancamento"), QStringLiteral("Sequencia")})}};
 }
 
 TTableDef Itens()

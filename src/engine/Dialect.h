@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // How one backend writes what differs between databases: table references,
@@ -45,4 +46,26 @@ public:
     // Whether "*" would also return the record id column; the translator then
     // names the stored fields instead.
     virtual bool RecordIdInStar() const { return false; }
+
+    // Where the database would give a deleted record's id to the next new
+    // record: statements run when a table of `alias` is opened for writing,
+    // that keep the highest id it ever held, and one that hands out the next
+    // id for good, run in the insert's transaction (one row, one column).
+    // All empty where ids are never reused.
+    virtual QStringList PrepareIdsStatements(const QString &alias, const QString &table) const
+    {
+        Q_UNUSED(alias);
+        Q_UNUSED(table);
+        return {};
+    }
+    virtual QString NextIdStatement(const QString &alias, const QString &table) const
+    {
+        Q_UNUSED(alias);
+        Q_UNUSED(table);
+        return {};
+    }
+    // A statement that makes transactions naming the same key (bound as a
+    // 64-bit number) wait for each other until they end; empty where a write
+    // transaction already shuts out every other writer.
+    virtual QString KeyLockStatement() const { return {}; }
 };

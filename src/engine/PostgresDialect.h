@@ -22,6 +22,8 @@ public:
     QString ColumnType(const TFieldDef &field) const override;
     QString OrderKey(const QString &key, const QString &direction) const override;
     bool RecordIdInStar() const override { return true; }
+    // Released when the transaction ends; a key space apart from the record locks.
+    QString KeyLockStatement() const override { return QStringLiteral("SELECT pg_advisory_xact_lock($1::bigint)"); }
     // Back from format_type() of a stored column.
     static std::optional<TFieldDef> FieldFromFormatted(const QString &name, const QString &formatted);
 };

@@ -7,6 +7,41 @@ QString TSqliteDialect::TableRef(const QString &alias, const QString &table) con
     return QuoteIdent(alias) + QLatin1Char('.') + QuoteIdent(table);
 }
 
+namespace {
+
+const QString IdsTable = QStringLiteral("tavo_ultimos_ids");
+
+} // namespace
+
+namespace {
+
+QString Literal(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+} // namespace
+
+// A deleted row's id is kept by a trigger, whoever deletes it.
+QStringList TSqliteDialect::PrepareIdsStatements(const QString &alias, const QString &table) const
+{
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tabela TEXT PRIMARY KEY, ultimo INTEGER NOT NULL)")
+                .arg(TableRef(alias, IdsTable)),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1.%2 AFTER DELETE ON %3 BEGIN "
+                           "INSERT INTO %4 (tabela, ultimo) VALUES (%5, OLD.rowid) "
+                           "ON CONFLICT (tabela) DO UPDATE SET ultimo = max(ultimo, excluded.ultimo); END")
+                .arg(QuoteIdent(alias), QuoteIdent(table + QStringLiteral("$ids")), QuoteIdent(table), QuoteIdent(IdsTable),
+                     Literal(table))};
+}
+
+QString TSqliteDialect::NextIdStatement(const QString &alias, const QString &table) const
+{
+    const QString highest = QStringLiteral("coalesce((SELECT max(rowid) FROM %1), 0)").arg(TableRef(alias, table));
+    return QStringLiteral("INSERT INTO %1 (tabela, ultimo) VALUES (%2, %3 + 1) "
+                          "ON CONFLICT (tabela) DO UPDATE SET ultimo = max(ultimo, %3) + 1 RETURNING ultimo")
+        .arg(TableRef(alias, IdsTable), Literal(table), highest);
+}
+
 QVariant TSqliteDialect::DateToStorage(const QDate &date) const
 {
     return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();

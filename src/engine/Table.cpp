@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int CacheLimit = 4096;
@@ -209,6 +211,9 @@ void TTable::Open()
     m_filterSql = parsed.Sql;
     m_filterBinds = parsed.Binds;
     m_tableRef = m_session->Backend().Dialect().TableRef(m_alias, m_tableName);
+    if (!m_readOnly)
+        for (const QString &statement : m_session->Backend().Dialect().PrepareIdsStatements(m_alias, m_tableName))
+            m_session->Backend().Execute({statement, {}});
     m_masterValues = MasterValues();
     m_masterHadRecord = MasterHasRecord();
     DefineFields(exposed);
@@ -593,12 +598,17 @@ bool TTable::Locate(const QString &keyFields, const QVariantList &values)
     if (!conditions.isEmpty())
         where = AndWhere(where) + conditions.join(QStringLiteral(" AND "));
     CheckBrowseMode();
-    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(dialect.RecordIdColumn(), m_tableRef) + where + OrderClause()
-                        + QStringLiteral(" LIMIT 1");
-    const TResultSet result = m_session->Backend().Select({sql, binds});
+    // The row as stored now, with its id: another station may have changed
+    // it since it was last read (an item made inactive, a flag switched off).
+    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(dialect.RecordIdColumn(), SelectColumns(), m_tableRef) + where
+                        + OrderClause() + QStringLiteral(" LIMIT 1");
+    TResultSet result = m_session->Backend().Select({sql, binds});
     if (result.Rows.isEmpty())
         return false;
-    ShowRecord(result.Rows.first().at(0).toLongLong(), false);
+    QVariantList row = std::move(result.Rows.first());
+    const qint64 id = row.takeFirst().toLongLong();
+    Remember(id, row);
+    ShowRecord(id, false);
     return true;
 }
 
@@ -691,24 +701,15 @@ void TTable::Post()
     CheckWidths();
     TBackend &backend = m_session->Backend();
     const TDialect &dialect = backend.Dialect();
-    QVariantList values;
     QStringList columns;
-    QStringList marks;
-    for (int i = 0; i < FieldCount(); ++i) {
-        QVariant value = BufferValue(i);
-        if (Fields(i)->DataType() == TFieldType::ftDate && value.isValid() && !value.isNull())
-            value = dialect.DateToStorage(value.toDate());
+    for (int i = 0; i < FieldCount(); ++i)
         columns << TDialect::QuoteIdent(Fields(i)->FieldName());
-        marks << dialect.Placeholder(i);
-        values << value;
-    }
     const bool inserted = State() == TDataSetState::dsInsert;
     qint64 id;
     if (inserted) {
-        id = backend.Insert({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(m_tableRef, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                             values});
+        id = InsertRecord(columns);
     } else {
+        QVariantList values = StorageValues();
         id = m_editId;
         QStringList sets;
         for (int i = 0; i < columns.size(); ++i)
@@ -792,6 +793,52 @@ void TTable::Post()
     emit RowChanged(row);
 }
 
+QVariantList TTable::StorageValues() const
+{
+    const TDialect &dialect = m_session->Backend().Dialect();
+    QVariantList values;
+    for (int i = 0; i < FieldCount(); ++i) {
+        QVariant value = BufferValue(i);
+        if (Fields(i)->DataType() == TFieldType::ftDate && value.isValid() && !value.isNull())
+            value = dialect.DateToStorage(value.toDate());
+        values << value;
+    }
+    return values;
+}
+
+// One write transaction: the hook's values, the id handed out and the row
+// stored together, or none of them.
+qint64 TTable::InsertRecord(const QStringList &columns)
+{
+    TBackend &backend = m_session->Backend();
+    const TDialect &dialect = backend.Dialect();
+    // Inside a caller's transaction the caller ends it: a failure here must
+    // not end it early and leave its commit with nothing to say.
+    std::optional<TTransactionGuard> guard;
+    if (!m_session->InTransaction())
+        guard.emplace(*m_session);
+    if (BeforeInsert) {
+        BeforeInsert(*this);
+        CheckWidths();
+    }
+    QStringList names = columns;
+    QVariantList binds = StorageValues();
+    const QString nextId = dialect.NextIdStatement(m_alias, m_tableName);
+    if (!nextId.isEmpty()) {
+        names.prepend(dialect.RecordIdColumn());
+        binds.prepend(backend.Select({nextId, {}}).Rows.value(0).value(0).toLongLong());
+    }
+    QStringList places;
+    for (int i = 0; i < names.size(); ++i)
+        places << dialect.Placeholder(i);
+    const qint64 id = backend.Insert({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(m_tableRef, names.join(QStringLiteral(", ")), places.join(QStringLiteral(", "))),
+                                      binds});
+    if (guard)
+        guard->Commit();
+    return id;
+}
+
 void TTable::Cancel()
 {
     if (!Active() || State() == TDataSetState::dsBrowse)
@@ -823,12 +870,25 @@ void TTable::Delete()
     m_lockedId = id;
     int row = -1;
     try {
+        std::optional<TTransactionGuard> guard; // as for an insert
+        if (!m_session->InTransaction())
+            guard.emplace(*m_session);
         if (BeforeDelete)
             BeforeDelete(*this);
         row = PositionOf(id);
-        backend.Execute({QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
-                             .arg(m_tableRef, backend.Dialect().RecordIdColumn(), backend.Dialect().Placeholder(0)),
-                         {id}});
+        const qint64 deleted = backend.Execute({QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
+                                                    .arg(m_tableRef, backend.Dialect().RecordIdColumn(),
+                                                         backend.Dialect().Placeholder(0)),
+                                                {id}});
+        // Ids are never reused: a record that is gone was deleted elsewhere,
+        // and nothing of it, nor what hangs on it, is touched here.
+        if (deleted == 0)
+            throw EDBEngineError(QStringLiteral("O registro foi excluído por outro usuário. Tabela: %1.DB").arg(m_tableName),
+                                 DBIERR_NOTFOUND);
+        if (AfterDelete)
+            AfterDelete(*this);
+        if (guard)
+            guard->Commit();
     } catch (...) {
         if (!heldByUs) // an edit in progress keeps its lock
             ReleaseLock();
@@ -849,8 +909,6 @@ void TTable::Delete()
     m_currentId = next >= 0 ? m_ids[size_t(next)] : -1;
     SetCurrent(next);
     SetEofBof(m_ids.empty(), next <= 0);
-    if (AfterDelete)
-        AfterDelete(*this);
 }
 
 void TTable::Refresh()
@@ -862,85 +920,79 @@ void TTable::Refresh()
     Rerange(CurrentRecordId());
 }
 
-void TTable::Renumber(const QString &fieldName)
+void TTable::ReloadField(const QString &fieldName)
 {
     CheckActive();
     const TField *field = FieldByName(fieldName);
     CheckBrowseMode();
-    TBackend &backend = m_session->Backend();
-    const TDialect &dialect = backend.Dialect();
-    QVariantList binds;
-    const QString where = WhereClause(binds);
-    QStringList keys;
-    for (const QString &f : m_orderFields)
-        keys << dialect.OrderKey(TDialect::QuoteIdent(f), QString());
-    keys << dialect.RecordIdColumn();
-    const QString column = TDialect::QuoteIdent(field->FieldName());
-    const QString sql = QStringLiteral("UPDATE %1 AS t SET %2 = r.n FROM (SELECT %3 AS i, row_number() OVER (ORDER BY %4) AS n "
-                                       "FROM %1%5) AS r WHERE t.%3 = r.i AND (t.%2 IS NULL OR t.%2 <> r.n)")
-                            .arg(m_tableRef, column, dialect.RecordIdColumn(), keys.join(QStringLiteral(", ")), where);
-    backend.Execute({sql, binds});
     m_cache.clear();
     ReloadCurrent();
     if (m_idsRead && !m_ids.empty())
         emit RowsChanged(0, int(m_ids.size()) - 1, field->Index());
 }
 
-void TTable::Renumber(const QString &fieldName, int fromRow)
+void TTable::ReloadRecord(qint64 id)
 {
     CheckActive();
-    const TField *field = FieldByName(fieldName);
-    CheckBrowseMode();
-    EnsureIds();
-    const int count = int(m_ids.size());
-    if (fromRow < 0 || fromRow > count)
-        return Renumber(fieldName);
-    const auto number = [&](int row) {
-        const QVariant value = FetchById(m_ids[size_t(row)]).value(field->Index());
-        return value.isNull() ? -1.0 : value.toDouble();
-    };
-    if (fromRow > 0 && number(fromRow - 1) != fromRow)
-        return Renumber(fieldName);
-    if (fromRow == count)
+    m_cache.remove(id);
+    if (id == CurrentRecordId() && State() == TDataSetState::dsBrowse)
+        ReloadCurrent();
+    if (!m_idsRead)
         return;
-    // The rows from `fromRow` on must hold first..first+m-1: the ends are
-    // checked one by one, the rows between by their count, sum and sum of
-    // squares (a repeated number with a gap after it, as two stations
-    // appending at once leave, changes those). Lines get increasing numbers
-    // as they are appended, so the order is not looked at.
-    const double first = number(fromRow);
-    const double shift = first - (fromRow + 1);
-    const double m = count - fromRow;
-    if (shift < 0 || number(count - 1) - count != shift || m * (first + m) * (first + m) > 1e15)
-        return Renumber(fieldName);
-    if (shift == 0)
-        return; // already 1..n
-    TBackend &backend = m_session->Backend();
-    const TDialect &dialect = backend.Dialect();
-    const QString column = TDialect::QuoteIdent(field->FieldName());
-    // The range's rows numbered `first` or more, after the binds already there.
-    const auto fromFirst = [&](QVariantList &binds) {
-        QString where = AndWhere(WhereClause(binds)); // adds the range's binds first
-        where += column + QStringLiteral(" >= ") + dialect.Placeholder(int(binds.size()));
-        binds << first;
-        return where;
-    };
-    QVariantList binds;
-    const QString where = fromFirst(binds);
-    const TResultSet sums =
-        backend.Select({QStringLiteral("SELECT COUNT(*), SUM(%1), SUM(%1 * %1) FROM %2").arg(column, m_tableRef) + where, binds});
-    const QVariantList totals = sums.Rows.value(0);
-    const double sum = m * first + m * (m - 1) / 2;
-    const double squares = m * first * first + first * m * (m - 1) + (m - 1) * m * (2 * m - 1) / 6;
-    if (totals.size() != 3 || totals.at(0).toDouble() != m || totals.at(1).toDouble() != sum
-        || totals.at(2).toDouble() != squares)
-        return Renumber(fieldName);
+    const int row = PositionOf(id);
+    if (row >= 0)
+        emit RowChanged(row);
+}
 
-    QVariantList shiftBinds{shift};
-    const QString shiftWhere = fromFirst(shiftBinds);
-    backend.Execute({QStringLiteral("UPDATE %1 SET %2 = %2 - %3").arg(m_tableRef, column, dialect.Placeholder(0)) + shiftWhere,
-                     shiftBinds});
-    m_cache.clear();
-    ReloadCurrent();
-    emit RowsChanged(fromRow, count - 1, field->Index());
+void TTable::Forget(const std::vector<qint64> &ids)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (ids.empty())
+        return;
+    const qint64 current = CurrentRecordId();
+    const bool currentGone = std::find(ids.cbegin(), ids.cend(), current) != ids.cend();
+    for (const qint64 id : ids)
+        m_cache.remove(id);
+    if (!m_idsRead) {
+        if (currentGone)
+            ShowRecord(FirstId(), true);
+        return;
+    }
+    std::vector<int> rows;
+    rows.reserve(ids.size());
+    for (const qint64 id : ids)
+        if (const int row = PositionOf(id); row >= 0)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const int currentRow = CurrentRow();
+    // From the last block of consecutive rows up, so earlier positions hold.
+    for (size_t end = rows.size(); end > 0;) {
+        size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
+            --begin;
+        m_ids.erase(m_ids.begin() + rows[begin], m_ids.begin() + rows[end - 1] + 1);
+        m_rows.clear();
+        m_rowsBuilt = false;
+        emit RowsRemoved(rows[begin], rows[end - 1]);
+        end = begin;
+    }
+    if (m_ids.empty()) {
+        m_currentId = -1;
+        SetCurrent(-1);
+        SetEofBof(true, true);
+        return;
+    }
+    if (currentGone || currentRow < 0) {
+        const int next = std::clamp(currentRow - int(std::lower_bound(rows.begin(), rows.end(), currentRow) - rows.begin()), 0,
+                                    int(m_ids.size()) - 1);
+        m_currentId = m_ids[size_t(next)];
+        SetCurrent(next);
+        SetEofBof(false, next == 0);
+        return;
+    }
+    // The same record, now further up.
+    m_currentId = current;
+    SetCurrent(PositionOf(current));
 }

@@ -68,15 +68,20 @@ public:
     void Delete();
     void Refresh();
 
-    // Sets `field` to 1..n over the range in its order, in one statement.
-    void Renumber(const QString &field);
-    // The same after a change at `fromRow` when the rows before it already
-    // hold 1..fromRow: the rows from there on are shifted down in one
-    // statement instead of numbering the whole range again. Falls back to
-    // the whole range when the numbers around do not look consecutive.
-    void Renumber(const QString &field, int fromRow);
+    // Another statement rewrote `field` over the range: same rows, same
+    // order, new values; the views are told which column changed.
+    void ReloadField(const QString &field);
+    // Another statement rewrote record `id`: it is read again where it is.
+    void ReloadRecord(qint64 id);
+    // Another statement deleted records `ids`: they leave the range, and the
+    // views are told which rows went, without the range being read again.
+    void Forget(const std::vector<qint64> &ids);
     qint64 CurrentRecordId() const;
 
+    // Runs in the write transaction that stores a new record, right before
+    // the insert: a value that depends on what is stored is taken there.
+    std::function<void(TTable &)> BeforeInsert;
+    // BeforeDelete, the delete and AfterDelete run in one transaction.
     std::function<void(TTable &)> BeforeDelete;
     std::function<void(TTable &)> AfterDelete;
 
@@ -95,6 +100,8 @@ private:
     void ForgetIds();
     void Rerange(qint64 keepId);
     void ShowRecord(qint64 id, bool bof);
+    QVariantList StorageValues() const; // the buffer as the backend binds it
+    qint64 InsertRecord(const QStringList &columns);
     void ReloadCurrent();
     void MasterChanged();
     QString SelectColumns() const;

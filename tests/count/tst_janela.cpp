@@ -235,6 +235,63 @@ private slots:
         QCOMPARE(t.Cab("Observacao"), QString());
     }
 
+    // The lines were stored by another station and never read here: the
+    // database is asked, so the count and its line stay, and the list shows it.
+    void desfazerComLinhaDeOutraEstacao()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        j.act_Novo->trigger();
+        j.act_Gravar->trigger();
+        j.act_Alterar->trigger();
+        QVERIFY(DM->tb_Tab_invi->IsEmpty());
+        const QString numero = t.Cab("Numero do Lancamento");
+        t.unidade.AdicionarLinha(TLinhaTeste(numero, 1, QStringLiteral("001"), QDate::currentDate(), QStringLiteral("12345"), 1));
+        j.act_Desfazer->trigger();
+        QCOMPARE(t.Textos(), QStringList());
+        QCOMPARE(j.Modo_Form(), TModoForm::Visualizacao);
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 1);
+        QCOMPARE(DM->tb_Tab_invi->RecordCount(), 1);
+    }
+
+    // A header that cannot be stored (a daily control number wider than its
+    // field) leaves no count open for reading, and says why.
+    void novoQueNaoGravaNaoFicaEmAdicao()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"), QStringLiteral("0000951 X"));
+        t.respostas.Limpar();
+        j.act_Novo->trigger();
+        const QStringList textos = t.Textos();
+        QCOMPARE(textos.size(), 2);
+        QVERIFY2(textos.at(0).contains(QStringLiteral("Numero_Controle_Dia")), qPrintable(textos.at(0)));
+        QCOMPARE(textos.at(1), QStringLiteral("Não foi possível inserir novo registro !"));
+        QVERIFY(j.Modo_Form() != TModoForm::Adicao);
+        QVERIFY(j.cxedt_Cod_Barras->isReadOnly());
+        QVERIFY(!j.IsChanged());
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 0);
+    }
+
+    // F5 shows the lines other stations stored since, not only the header.
+    void atualizarLeAsLinhasDasOutrasEstacoes()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000007"), QStringLiteral("001"), Dia));
+        t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 1, QStringLiteral("001"), Dia, QStringLiteral("A"), 1));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        QCOMPARE(DM->tb_Tab_invi->RecordCount(), 1);
+        QCOMPARE(j.gdTab_InvI->FooterText(4), QStringLiteral("1,000"));
+        t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 2, QStringLiteral("001"), Dia, QStringLiteral("B"), 2));
+        j.act_Atualizar->trigger();
+        QCOMPARE(DM->tb_Tab_invi->RecordCount(), 2);
+        QCOMPARE(j.gdTab_InvI->FooterText(4), QStringLiteral("3,000"));
+        QCOMPARE(t.Textos(), QStringList());
+    }
+
     void contagemConfirmada_data()
     {
         QTest::addColumn<QString>("situacao");

@@ -5,6 +5,7 @@
 #include "Bipe.h"
 #include "DM.h"
 #include "EngineError.h"
+#include "LinhasInventario.h"
 #include "RespondedorRoteirizado.h"
 #include "Session.h"
 #include "Table.h"
@@ -86,6 +87,17 @@ QString CodigoItem(const QString &estacao, int n)
     return estacao + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
 }
 
+// A statement of the backend's own on a table of N_ESTOQUE or N_VENDAS.
+// `sql` names the table %1 and its values %2, %3, ...
+void Gravar(const QString &alias, const QString &tabela, QString sql, const QVariantList &valores)
+{
+    TBackend &banco = DM->Sessao().Backend();
+    sql = sql.arg(banco.Dialect().TableRef(alias, tabela));
+    for (int i = 0; i < valores.size(); ++i)
+        sql = sql.arg(banco.Dialect().Placeholder(i));
+    banco.Execute({sql, valores});
+}
+
 // ---- The second station, in the child process ----
 
 void Responder(const QString &texto)
@@ -117,6 +129,50 @@ QString Executar(const QString &comando)
         for (int i = 0; i < quantas; ++i)
             AcrescentarLinha(CodigoItem(estacao, primeira + i));
         return QStringLiteral("linhas %1").arg(quantas);
+    }
+    if (verbo == QLatin1String("novo")) { // novo <número>
+        TTable *Cab = DM->tb_Tab_invc;
+        if (!Cab->Active())
+            Cab->Open();
+        Cab->Append();
+        Cab->FieldByName(QStringLiteral("Numero do Lancamento"))->SetAsString(resto);
+        Cab->FieldByName(QStringLiteral("Codigo da Empresa"))->SetAsString(Empresa);
+        Cab->FieldByName(QStringLiteral("Data_Inclusao"))->SetAsDate(Dia);
+        Cab->FieldByName(QStringLiteral("Situacao"))->SetAsString(QStringLiteral("ABERTO"));
+        return DM->LockRecord(Cab, TTipoNaveg::tnSalvar, true) ? QStringLiteral("criada") : QStringLiteral("erro: não criada");
+    }
+    if (verbo == QLatin1String("excluir")) { // excluir <número>
+        AbrirContagem(resto);
+        return DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true) ? QStringLiteral("excluída")
+                                                                             : QStringLiteral("erro: não excluída");
+    }
+    if (verbo == QLatin1String("excluir-linha")) { // excluir-linha <item>
+        AbrirContagem(Numero);
+        if (!DM->tb_Tab_invi->Locate(QStringLiteral("Codigo do Item"), QStringList{resto}))
+            return QStringLiteral("erro: linha ausente");
+        DM->tb_Tab_invi->Delete();
+        return QStringLiteral("excluída");
+    }
+    if (verbo == QLatin1String("remover") || verbo == QLatin1String("remover-e-parar")) { // remover <código> <qtd>
+        if (verbo == QLatin1String("remover-e-parar"))
+            TLinhasInventario::AntesDeRenumerar = [] {
+                Responder(QStringLiteral("no meio"));
+                QThread::sleep(600);
+            };
+        TLinhasInventario(DM->Sessao(), Numero)
+            .ExcluirQuantidade(Empresa, Dia, resto.section(QLatin1Char(' '), 0, 0), resto.section(QLatin1Char(' '), 1, 1).toDouble());
+        return QStringLiteral("removido");
+    }
+    if (verbo == QLatin1String("item")) { // item <código> <inativo> <descrição>
+        Gravar(QStringLiteral("N_ESTOQUE"), QStringLiteral("ITENS"),
+               QStringLiteral("UPDATE %1 SET \"Inativo\" = %2, \"Descricao do Item\" = %3 WHERE \"Codigo do Item\" = %4"),
+               {resto.section(QLatin1Char(' '), 1, 1), resto.section(QLatin1Char(' '), 2), resto.section(QLatin1Char(' '), 0, 0)});
+        return QStringLiteral("item gravado");
+    }
+    if (verbo == QLatin1String("parametro")) { // parametro <S|N>
+        Gravar(QStringLiteral("N_VENDAS"), QStringLiteral("P_BALWIN"),
+               QStringLiteral("UPDATE %1 SET \"Utiliza_Codigo_Barras\" = %2 WHERE \"Codigo_Empresa\" = %3"), {resto, Empresa});
+        return QStringLiteral("parâmetro gravado");
     }
     return QStringLiteral("erro: comando desconhecido: ") + comando;
 }
@@ -154,6 +210,24 @@ int Estacao(const QString &raiz)
     return 0;
 }
 
+// The count's lines as stored, in their order: "item" each, and whether
+// their numbers are 1..n in that order.
+QStringList Gravadas(const QString &numero, bool &numeradas)
+{
+    const TDialect &d = DM->Sessao().Backend().Dialect();
+    const TResultSet linhas = DM->Sessao().Backend().Select(
+        {QStringLiteral("SELECT \"Codigo do Item\", \"Sequencia\" FROM %1 WHERE \"Numero do Lancamento\" = %2 ORDER BY %3")
+             .arg(d.TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), d.Placeholder(0), d.RecordIdColumn()),
+         {numero}});
+    QStringList itens;
+    numeradas = true;
+    for (const QVariantList &linha : linhas.Rows) {
+        itens << linha.value(0).toString();
+        numeradas = numeradas && linha.value(1).toDouble() == double(itens.size());
+    }
+    return itens;
+}
+
 // ---- The first station's view of the second ----
 
 class TEstacaoRemota
@@ -181,6 +255,13 @@ public:
     {
         m_processo.write(comando.toUtf8() + '\n');
         m_processo.waitForBytesWritten(Espera);
+    }
+
+    // kill -9, as a station that loses its power.
+    void Matar()
+    {
+        m_processo.kill();
+        m_processo.waitForFinished(Espera);
     }
 
     // The next line it answered; when none comes, why, with what it wrote to stderr.
@@ -316,6 +397,218 @@ private slots:
         gravados.sort();
         esperados.sort();
         QCOMPARE(gravados, esperados);
+    }
+
+    // Undo of a count this station left empty: the other station read into
+    // it meanwhile, so the count and its lines stay, and nobody is asked.
+    void desfazerComLinhasDaOutraEstacao()
+    {
+        TUnidadeTeste unidade;
+        unidade.AdicionarContagem(TContagemTeste(Numero, Empresa, Dia));
+        TModulo modulo(unidade.Raiz());
+        TRespondedorRoteirizado respostas;
+        TEstacaoRemota outra(unidade.Raiz());
+        QCOMPARE(outra.Resposta(), QStringLiteral("pronta"));
+        AbrirContagem(Numero);
+        QVERIFY(DM->tb_Tab_invi->IsEmpty()); // what this station has read
+        outra.Enviar(QStringLiteral("linhas 10 F 1"));
+        QCOMPARE(outra.Resposta(), QStringLiteral("linhas 10"));
+
+        QVERIFY(!DM->ExcluirContagemSemLinhas());
+
+        QVERIFY(respostas.Pedidos().empty());
+        QCOMPARE(unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+        bool numeradas = false;
+        QCOMPARE(Gravadas(Numero, numeradas).size(), 10);
+        QVERIFY(numeradas);
+        // Without lines it goes, as before.
+        outra.Enviar(QStringLiteral("novo 000043"));
+        QCOMPARE(outra.Resposta(), QStringLiteral("criada"));
+        AbrirContagem(QStringLiteral("000043"));
+        QVERIFY(DM->ExcluirContagemSemLinhas());
+        QCOMPARE(unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+    }
+
+    // A header this station could not store takes no line, so the count
+    // that the other station creates under that number starts empty.
+    void linhaSemCabecalhoGravado()
+    {
+        TUnidadeTeste unidade;
+        unidade.AdicionarContagem(TContagemTeste(Numero, Empresa, Dia));
+        TModulo modulo(unidade.Raiz());
+        TEstacaoRemota outra(unidade.Raiz());
+        QCOMPARE(outra.Resposta(), QStringLiteral("pronta"));
+        AbrirContagem(Numero);
+        DM->tb_Tab_invc->Append();
+        DM->tb_Tab_invc->FieldByName(QStringLiteral("Numero do Lancamento"))->SetAsString(QStringLiteral("000043"));
+        const EDBEngineError erro = [] {
+            try {
+                AcrescentarLinha(QStringLiteral("P"));
+            } catch (const EDBEngineError &e) {
+                return e;
+            }
+            return EDBEngineError(QString(), QList<quint16>{});
+        }();
+        QCOMPARE(erro.Message(), QStringLiteral("O inventário 000043 não está gravado no banco de dados."));
+        DM->tb_Tab_invc->Cancel();
+        outra.Enviar(QStringLiteral("novo 000043"));
+        QCOMPARE(outra.Resposta(), QStringLiteral("criada"));
+        bool numeradas = false;
+        QCOMPARE(Gravadas(QStringLiteral("000043"), numeradas), QStringList());
+    }
+
+    // Both stations show the count and read into it: every line gets its
+    // own number, 1..n, and a refresh shows them all.
+    void numeracaoDasDuasEstacoes()
+    {
+        TUnidadeTeste unidade;
+        unidade.AdicionarContagem(TContagemTeste(Numero, Empresa, Dia));
+        TModulo modulo(unidade.Raiz());
+        TRespondedorRoteirizado respostas;
+        TEstacaoRemota outra(unidade.Raiz());
+        QCOMPARE(outra.Resposta(), QStringLiteral("pronta"));
+        AbrirContagem(Numero);
+        for (int r = 0; r < 6; ++r) {
+            outra.Enviar(QStringLiteral("linhas 3 F %1").arg(r * 3 + 1));
+            for (int i = 0; i < 5; ++i)
+                AcrescentarLinha(CodigoItem(QStringLiteral("P"), r * 5 + i + 1));
+            QCOMPARE(outra.Resposta(), QStringLiteral("linhas 3"));
+        }
+        bool numeradas = false;
+        QCOMPARE(Gravadas(Numero, numeradas).size(), 48);
+        QVERIFY(numeradas);
+        DM->tb_Tab_invi->Refresh();
+        QCOMPARE(DM->tb_Tab_invi->RecordCount(), 48);
+        QVERIFY(respostas.Pedidos().empty());
+    }
+
+    // The other station deleted the count shown here and created the next:
+    // changing or deleting the one shown reaches neither, and says why.
+    void registroExcluidoPelaOutraEstacao()
+    {
+        TUnidadeTeste unidade;
+        unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000041"), Empresa, Dia));
+        unidade.AdicionarContagem(TContagemTeste(Numero, Empresa, Dia));
+        unidade.AdicionarLinha(TLinhaTeste(Numero, 1, Empresa, Dia, QStringLiteral("A1"), 1));
+        unidade.AdicionarLinha(TLinhaTeste(Numero, 2, Empresa, Dia, QStringLiteral("A2"), 1));
+        TModulo modulo(unidade.Raiz());
+        DM->Pausa = [] {};
+        TRespondedorRoteirizado respostas;
+        TEstacaoRemota outra(unidade.Raiz());
+        QCOMPARE(outra.Resposta(), QStringLiteral("pronta"));
+        AbrirContagem(Numero);
+        QVERIFY(DM->tb_Tab_invi->Locate(QStringLiteral("Codigo do Item"), QStringList{QStringLiteral("A2")}));
+
+        // A line first: the one shown goes, another comes in its place.
+        outra.Enviar(QStringLiteral("excluir-linha A2"));
+        QCOMPARE(outra.Resposta(), QStringLiteral("excluída"));
+        outra.Enviar(QStringLiteral("linhas 1 F 1"));
+        QCOMPARE(outra.Resposta(), QStringLiteral("linhas 1"));
+        QVERIFY_THROWS_EXCEPTION(EDBEngineError, DM->tb_Tab_invi->Delete());
+        bool numeradas = false;
+        QCOMPARE(Gravadas(Numero, numeradas), (QStringList{QStringLiteral("A1"), QStringLiteral("F0001")}));
+
+        // Then the header.
+        outra.Enviar(QStringLiteral("excluir ") + Numero);
+        QCOMPARE(outra.Resposta(), QStringLiteral("excluída"));
+        outra.Enviar(QStringLiteral("novo 000043"));
+        QCOMPARE(outra.Resposta(), QStringLiteral("criada"));
+        outra.Enviar(QStringLiteral("linhas 2 F 1"));
+        QCOMPARE(outra.Resposta().left(4), QStringLiteral("erro")); // its lines went with it
+        QVERIFY(!DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true));
+        QVERIFY(!DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true));
+        QVERIFY(respostas.Pedidos().size() >= 2);
+        for (const TPedidoMensagem &p : respostas.Pedidos())
+            QVERIFY2(p.Texto.contains(QStringLiteral("excluído por outro usuário")), qPrintable(p.Texto));
+        const TResultSet cabecalhos = unidade.Sessao().Select(
+            QStringLiteral("select C.\"Numero do Lancamento\" from \":N_ESTOQUE:Tab_invc\" C"), QStringLiteral("N_ESTOQUE"));
+        QStringList numeros;
+        for (const QVariantList &c : cabecalhos.Rows)
+            numeros << c.value(0).toString();
+        numeros.sort();
+        QCOMPARE(numeros, (QStringList{QStringLiteral("000041"), QStringLiteral("000043")}));
+    }
+
+    // An item renamed or made inactive, and a parameter switched off, at the
+    // other station: the next look-up here sees them as stored.
+    void cadastroComoGravado()
+    {
+        TUnidadeTeste unidade;
+        unidade.AdicionarItem(QStringLiteral("12345"), QStringLiteral("ANTES"));
+        unidade.AdicionarParametro(Empresa, QStringLiteral("S"));
+        TModulo modulo(unidade.Raiz());
+        TEstacaoRemota outra(unidade.Raiz());
+        QCOMPARE(outra.Resposta(), QStringLiteral("pronta"));
+        DM->tb_Itens->Open();
+        DM->tb_Parametro_Balcao->Open();
+        const auto item = [] { return DM->tb_Itens->FieldByName(QStringLiteral("Descricao do Item"))->AsString()
+                                      + QLatin1Char('/') + DM->tb_Itens->FieldByName(QStringLiteral("Inativo"))->AsString(); };
+        const auto flag = [] { return DM->tb_Parametro_Balcao->FieldByName(QStringLiteral("Utiliza_Codigo_Barras"))->AsString(); };
+        QVERIFY(DM->tb_Itens->FindKey({QStringLiteral("12345")}));
+        QCOMPARE(item(), QStringLiteral("ANTES/N"));
+        QVERIFY(DM->tb_Parametro_Balcao->Locate(QStringLiteral("Codigo_Empresa"), QVariantList{Empresa}));
+        QCOMPARE(flag(), QStringLiteral("S"));
+
+        outra.Enviar(QStringLiteral("item 12345 S DEPOIS"));
+        QCOMPARE(outra.Resposta(), QStringLiteral("item gravado"));
+        outra.Enviar(QStringLiteral("parametro N"));
+        QCOMPARE(outra.Resposta(), QStringLiteral("parâmetro gravado"));
+
+        QVERIFY(DM->tb_Itens->FindKey({QStringLiteral("12345")}));
+        QCOMPARE(item(), QStringLiteral("DEPOIS/S"));
+        QVERIFY(DM->tb_Parametro_Balcao->Locate(QStringLiteral("Codigo_Empresa"), QVariantList{Empresa}));
+        QCOMPARE(flag(), QStringLiteral("N"));
+    }
+
+    // The other station takes units off while this one reads: nothing lost,
+    // nothing numbered twice.
+    void remocoesEnquantoAOutraLe()
+    {
+        TUnidadeTeste unidade;
+        unidade.AdicionarContagem(TContagemTeste(Numero, Empresa, Dia));
+        for (int i = 1; i <= 30; ++i)
+            unidade.AdicionarLinha(TLinhaTeste(Numero, i, Empresa, Dia, QStringLiteral("R"), 1));
+        TModulo modulo(unidade.Raiz());
+        TEstacaoRemota outra(unidade.Raiz());
+        QCOMPARE(outra.Resposta(), QStringLiteral("pronta"));
+        AbrirContagem(Numero);
+        for (int r = 0; r < 5; ++r) {
+            outra.Enviar(QStringLiteral("remover R 4"));
+            for (int i = 0; i < 3; ++i)
+                AcrescentarLinha(CodigoItem(QStringLiteral("P"), r * 3 + i + 1));
+            QCOMPARE(outra.Resposta(), QStringLiteral("removido"));
+        }
+        bool numeradas = false;
+        const QStringList itens = Gravadas(Numero, numeradas);
+        QVERIFY(numeradas);
+        QCOMPARE(itens.count(QStringLiteral("R")), 10);
+        QCOMPARE(itens.size(), 25);
+    }
+
+    // kill -9 of the other station in the middle of a large removal: the
+    // count is as it was, and this station goes on writing to it.
+    void estacaoMortaNoMeioDaRemocao()
+    {
+        TUnidadeTeste unidade;
+        unidade.AdicionarContagem(TContagemTeste(Numero, Empresa, Dia));
+        for (int i = 1; i <= 300; ++i)
+            unidade.AdicionarLinha(TLinhaTeste(Numero, i, Empresa, Dia, i % 2 ? QStringLiteral("R") : QStringLiteral("S"), 1));
+        TModulo modulo(unidade.Raiz());
+        bool numeradas = false;
+        const QStringList antes = Gravadas(Numero, numeradas);
+        {
+            TEstacaoRemota outra(unidade.Raiz());
+            QCOMPARE(outra.Resposta(), QStringLiteral("pronta"));
+            outra.Enviar(QStringLiteral("remover-e-parar R 120"));
+            QCOMPARE(outra.Resposta(), QStringLiteral("no meio"));
+            outra.Matar();
+        }
+        QCOMPARE(Gravadas(Numero, numeradas), antes);
+        QVERIFY(numeradas);
+        AbrirContagem(Numero);
+        AcrescentarLinha(QStringLiteral("P"));
+        QCOMPARE(Gravadas(Numero, numeradas).size(), 301);
+        QVERIFY(numeradas);
     }
 };
 

@@ -43,9 +43,6 @@ private slots:
     void transactionGuard();
     void failedBeginLeavesNoTransaction();
     void statementOutsideDialectChangesNothing();
-    void renumberFollowsOrder();
-    void renumberFromRemovedRow_data();
-    void renumberFromRemovedRow();
 };
 
 void TstSession::initTestCase()
@@ -250,77 +247,6 @@ void TstSession::statementOutsideDialectChangesNothing()
         QVERIFY2(!error.Message().isEmpty(), qPrintable(sql));
     }
     QCOMPARE(CountRows(drive, QStringLiteral("TAB_INVC")), 1);
-}
-
-void TstSession::renumberFollowsOrder()
-{
-    TEngineDrive drive;
-    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
-    lines->Open();
-    TEngineDrive::AddLine(*lines, QStringLiteral("000002"), 9, QStringLiteral("B"), 1);
-    TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 5, QStringLiteral("A1"), 1);
-    TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 2, QStringLiteral("A2"), 1);
-    TEngineDrive::AddLine(*lines, QStringLiteral("000001"), 9, QStringLiteral("A3"), 1);
-    lines->SetIndexName(Numero);
-    lines->SetFilter(QStringLiteral("[Numero do Lancamento] = '000001'"));
-    lines->SetFiltered(true);
-    lines->Last();
-    lines->Renumber(Sequencia);
-    QCOMPARE(lines->FieldByName(Item)->AsString(), QStringLiteral("A3"));
-    QCOMPARE(lines->FieldByName(Sequencia)->AsInteger(), 3);
-    QStringList seen;
-    for (lines->First(); !lines->Eof(); lines->Next())
-        seen << lines->FieldByName(Item)->AsString() + QLatin1Char('=') + lines->FieldByName(Sequencia)->AsString();
-    QCOMPARE(seen, (QStringList{QStringLiteral("A1=1"), QStringLiteral("A2=2"), QStringLiteral("A3=3")}));
-    // Rows outside the range keep their numbers.
-    lines->SetFiltered(false);
-    QVERIFY(lines->Locate(Item, QStringList{QStringLiteral("B")}));
-    QCOMPARE(lines->FieldByName(Sequencia)->AsInteger(), 9);
-}
-
-void TstSession::renumberFromRemovedRow_data()
-{
-    QTest::addColumn<QList<int>>("numbers");
-    QTest::addColumn<int>("removed");
-    QTest::newRow("middle") << QList<int>{1, 2, 3, 4, 5} << 2;
-    QTest::newRow("first") << QList<int>{1, 2, 3, 4, 5} << 0;
-    QTest::newRow("last") << QList<int>{1, 2, 3, 4, 5} << 4;
-    QTest::newRow("gap before") << QList<int>{1, 3, 4, 5, 6} << 3;
-    QTest::newRow("repeat then gap after") << QList<int>{1, 2, 3, 3, 5} << 1;
-    QTest::newRow("gap after") << QList<int>{1, 2, 3, 4, 7} << 1;
-    QTest::newRow("only line") << QList<int>{1} << 0;
-}
-
-// Whatever the numbers held, a removal leaves the count numbered 1..n in order.
-void TstSession::renumberFromRemovedRow()
-{
-    QFETCH(QList<int>, numbers);
-    QFETCH(int, removed);
-    TEngineDrive drive;
-    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
-    lines->Open();
-    TEngineDrive::AddLine(*lines, QStringLiteral("000002"), 4, QStringLiteral("OTHER"), 1);
-    for (int i = 0; i < numbers.size(); ++i)
-        TEngineDrive::AddLine(*lines, QStringLiteral("000001"), numbers.at(i), QStringLiteral("I%1").arg(i), 1);
-    lines->SetIndexName(Numero);
-    lines->SetFilter(QStringLiteral("[Numero do Lancamento] = '000001'"));
-    lines->SetFiltered(true);
-    lines->MoveTo(removed);
-    lines->Delete();
-    lines->Renumber(Sequencia, lines->CurrentRow());
-    QStringList seen;
-    QStringList expected;
-    int n = 0;
-    for (int i = 0; i < numbers.size(); ++i)
-        if (i != removed)
-            expected << QStringLiteral("I%1=%2").arg(i).arg(++n);
-    lines->Refresh();
-    for (lines->First(); !lines->Eof(); lines->Next())
-        seen << lines->FieldByName(Item)->AsString() + QLatin1Char('=') + lines->FieldByName(Sequencia)->AsString();
-    QCOMPARE(seen, expected);
-    lines->SetFiltered(false);
-    QVERIFY(lines->Locate(Item, QStringList{QStringLiteral("OTHER")}));
-    QCOMPARE(lines->FieldByName(Sequencia)->AsInteger(), 4);
 }
 
 QTEST_GUILESS_MAIN(TstSession)

@@ -61,6 +61,11 @@ private slots:
     void appendDeleteRefresh();
     void deleteHooksInOrder();
     void failingBeforeDeleteKeepsRow();
+    void idsNeverReused();
+    void rowGoneElsewhere();
+    void locateReadsStoredValues();
+    void beforeInsertInTheInsertTransaction();
+    void forgetRowsDeletedByAStatement();
     void declaredFields_data();
     void declaredFields();
     void widthOverflowChangesNothing_data();
@@ -585,6 +590,130 @@ void TstTable::failingBeforeDeleteKeepsRow()
     elsewhere->Open();
     elsewhere->Edit();
     elsewhere->Cancel();
+}
+
+// A station still showing a deleted record must not reach the record that
+// came after it: ids of deleted records are never handed out again.
+void TstTable::idsNeverReused()
+{
+    TEngineDrive drive;
+    auto header = drive.Headers({QStringLiteral("000001"), QStringLiteral("000002")});
+    header->Last();
+    const qint64 deleted = header->CurrentRecordId();
+    header->Delete();
+    auto other = drive.OpenSession();
+    auto elsewhere = drive.Table(QStringLiteral("TAB_INVC"), other.get());
+    elsewhere->Open();
+    TEngineDrive::AddHeader(*elsewhere, QStringLiteral("000003"));
+    QVERIFY(elsewhere->CurrentRecordId() > deleted);
+    TEngineDrive::AddHeader(*header, QStringLiteral("000004"));
+    QVERIFY(header->CurrentRecordId() > elsewhere->CurrentRecordId());
+}
+
+// Edit, post and delete of a row another station deleted say so, and touch
+// nothing else; the delete hooks' work is undone with it.
+void TstTable::rowGoneElsewhere()
+{
+    TEngineDrive drive;
+    auto header = drive.Headers({QStringLiteral("000001"), QStringLiteral("000002")});
+    header->Last();
+    auto other = drive.OpenSession();
+    auto elsewhere = drive.Table(QStringLiteral("TAB_INVC"), other.get());
+    elsewhere->Open();
+    QVERIFY(elsewhere->Locate(Numero, QStringList{QStringLiteral("000002")}));
+    elsewhere->Delete();
+    TEngineDrive::AddHeader(*elsewhere, QStringLiteral("000003"));
+
+    QCOMPARE(EngineErrorOf([&] { header->Edit(); }).Codes(), QList<quint16>{DBIERR_NOTFOUND});
+    bool after = false;
+    header->BeforeDelete = [&](TTable &) {
+        drive.Session->Execute(QStringLiteral("delete from \":N_ESTOQUE:Tab_invc\" T where T.\"Numero do Lancamento\" = '000001'"),
+                               QStringLiteral("N_ESTOQUE"));
+    };
+    header->AfterDelete = [&](TTable &) { after = true; };
+    const EDBEngineError error = EngineErrorOf([&] { header->Delete(); });
+    QVERIFY2(error.Message().contains(QStringLiteral("excluído por outro usuário")), qPrintable(error.Message()));
+    QVERIFY(!after);
+    QCOMPARE(Stored(drive, QStringLiteral("TAB_INVC"), Numero), (QStringList{QStringLiteral("000001"), QStringLiteral("000003")}));
+}
+
+// Another station renamed the row since it was last read: a look-up shows
+// the stored values, not the ones read before.
+void TstTable::locateReadsStoredValues()
+{
+    TEngineDrive drive;
+    auto header = drive.Headers({QStringLiteral("000001"), QStringLiteral("000002")});
+    QVERIFY(header->Locate(Numero, QStringList{QStringLiteral("000001")}));
+    QCOMPARE(header->FieldByName(Situacao)->AsString(), QStringLiteral("ABERTO"));
+    QVERIFY(header->Locate(Numero, QStringList{QStringLiteral("000002")}));
+    auto other = drive.OpenSession();
+    other->Backend().Execute({QStringLiteral("UPDATE %1 SET \"Situacao\" = 'CONFIRMADO'")
+                                  .arg(other->Backend().Dialect().TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC"))),
+                              {}});
+    QVERIFY(header->Locate(Numero, QStringList{QStringLiteral("000001")}));
+    QCOMPARE(header->FieldByName(Situacao)->AsString(), QStringLiteral("CONFIRMADO"));
+    QVERIFY(header->FindKey({QStringLiteral("000002")}));
+    QCOMPARE(header->FieldByName(Situacao)->AsString(), QStringLiteral("CONFIRMADO"));
+}
+
+// The hook's values are stored with the row; when it fails nothing is stored.
+void TstTable::beforeInsertInTheInsertTransaction()
+{
+    TEngineDrive drive;
+    auto header = drive.Headers({});
+    header->BeforeInsert = [](TTable &table) { table.FieldByName(Observacao)->SetAsString(QStringLiteral("do gancho")); };
+    TEngineDrive::AddHeader(*header, QStringLiteral("000001"));
+    QCOMPARE(Stored(drive, QStringLiteral("TAB_INVC"), Observacao), QStringList{QStringLiteral("do gancho")});
+    header->BeforeInsert = [](TTable &) { throw EDBEngineError(QStringLiteral("não"), DBIERR_GENERIC); };
+    header->Append();
+    header->FieldByName(Numero)->SetAsString(QStringLiteral("000002"));
+    QVERIFY_THROWS_EXCEPTION(EDBEngineError, header->Post());
+    header->Cancel();
+    QCOMPARE(Stored(drive, QStringLiteral("TAB_INVC"), Numero), QStringList{QStringLiteral("000001")});
+    QVERIFY(!drive.Session->InTransaction());
+}
+
+// Rows another statement deleted leave the range in blocks, the views are
+// told which, and the current record stays or moves to the one after.
+void TstTable::forgetRowsDeletedByAStatement()
+{
+    TEngineDrive drive;
+    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
+    lines->Open();
+    std::vector<qint64> ids;
+    for (int i = 1; i <= 7; ++i) {
+        TEngineDrive::AddLine(*lines, QStringLiteral("000001"), i, QStringLiteral("I%1").arg(i), 1);
+        ids.push_back(lines->CurrentRecordId());
+    }
+    QCOMPARE(lines->RecordCount(), 7);
+    lines->MoveTo(3); // I4
+    QSignalSpy removed(lines.get(), &TTable::RowsRemoved);
+    const std::vector<qint64> gone{ids[1], ids[2], ids[3], ids[5]};
+    const QString where = QStringLiteral(" WHERE %1 IN (%2, %3, %4, %5)")
+                              .arg(drive.Session->Backend().Dialect().RecordIdColumn(), QString::number(gone[0]),
+                                   QString::number(gone[1]), QString::number(gone[2]), QString::number(gone[3]));
+    drive.Session->Backend().Execute(
+        {QStringLiteral("DELETE FROM %1").arg(drive.Session->Backend().Dialect().TableRef(QStringLiteral("N_ESTOQUE"),
+                                                                                            QStringLiteral("TAB_INVI")))
+             + where,
+         {}});
+    lines->Forget(gone);
+    QCOMPARE(removed.size(), 2);
+    QCOMPARE(removed.at(0), (QVariantList{5, 5}));
+    QCOMPARE(removed.at(1), (QVariantList{1, 3}));
+    QCOMPARE(lines->RecordCount(), 3);
+    QCOMPARE(lines->FieldByName(Item)->AsString(), QStringLiteral("I5"));
+    QCOMPARE(Column(*lines, Item), (QStringList{QStringLiteral("I1"), QStringLiteral("I5"), QStringLiteral("I7")}));
+
+    QSignalSpy changed(lines.get(), &TTable::RowChanged);
+    drive.Session->Backend().Execute(
+        {QStringLiteral("UPDATE %1 SET \"Quantidade\" = 9").arg(drive.Session->Backend().Dialect().TableRef(
+             QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"))),
+         {}});
+    lines->ReloadRecord(ids[6]);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), 2);
+    QCOMPARE(lines->RowValue(2, lines->FieldByName(Quantidade)->Index()).toDouble(), 9.0);
 }
 
 // The table as created opens; a declared field that the table lacks, or

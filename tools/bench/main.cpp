@@ -318,7 +318,11 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
     std::mt19937 sorteio(7);
     int linhas = 0;
     for (const int tamanho : {100, 10000, 50000}) {
-        CrescerContagem(dm.Sessao(), itens, tamanho, linhas);
+        // The largest count holds one item read 2,500 times, for a removal of them all.
+        const int massa = tamanho == 50000 ? 2500 : 0;
+        CrescerContagem(dm.Sessao(), itens, tamanho - massa, linhas);
+        if (massa > 0)
+            CrescerContagem(dm.Sessao(), QStringList{itens.first()}, tamanho, linhas);
         // Closing a window closes the parameter table, as the program's one window does at exit.
         if (!dm.tb_Parametro_Balcao->Active())
             dm.tb_Parametro_Balcao->Open();
@@ -350,9 +354,20 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
             remocoes.push_back(double(t.nsecsElapsed()) / 1e6);
             --linhas;
         }
+        double removalMassa = 0;
+        if (massa > 0) {
+            QElapsedTimer t;
+            t.start();
+            janela->Excluir_Item(itens.first(), massa);
+            QCoreApplication::processEvents();
+            removalMassa = double(t.nsecsElapsed()) / 1e6;
+            linhas -= massa;
+        }
         janela->act_Gravar->trigger();
         std::printf("contagem de %d linhas (%d no fim)\n", tamanho, dm.tb_Tab_invi->RecordCount());
         const QString s = QStringLiteral("@%1").arg(tamanho);
+        if (massa > 0)
+            Figura(prefixo + QStringLiteral("mass_removal_ms") + s, removalMassa);
         Figura(prefixo + QStringLiteral("open_window_ms") + s, abertura);
         Figura(prefixo + QStringLiteral("read_median_ms") + s, Mediana(leituras));
         Figura(prefixo + QStringLiteral("read_p99_ms") + s, P99(leituras));
@@ -407,6 +422,7 @@ void MedirServidor(const TBancoDaBancada &banco, int itensDemo)
                {QStringLiteral("pg_read_p99_ms@50000"), pg("read_p99_ms@50000")},
                {QStringLiteral("pg_flatness_ratio"), Razao(pg("read_median_ms@50000"), pg("read_median_ms@100"))},
                {QStringLiteral("pg_removal_median_ms@50000"), pg("removal_median_ms@50000")},
+               {QStringLiteral("pg_mass_removal_ms@50000"), pg("mass_removal_ms@50000")},
                {QStringLiteral("pg_open_window_ms"), pg("open_window_ms@50000")},
                {QStringLiteral("pg_read_ratio"),
                 Razao(pg("read_median_ms@50000"), Valor(QStringLiteral("read_median_ms@50000")))},
@@ -472,6 +488,7 @@ int main(int argc, char **argv)
                {QStringLiteral("read_floor_ratio"), Razao(valor("read_median_ms@50000"), piso)},
                {QStringLiteral("flatness_ratio"), Razao(valor("read_median_ms@50000"), valor("read_median_ms@100"))},
                {QStringLiteral("removal_median_ms@50000"), valor("removal_median_ms@50000")},
+               {QStringLiteral("mass_removal_ms@50000"), valor("mass_removal_ms@50000")},
                {QStringLiteral("open_window_ms"), valor("open_window_ms@50000")},
                {QStringLiteral("peak_rss_mb"), PicoMb()},
            });

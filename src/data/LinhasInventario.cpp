@@ -1,0 +1,216 @@
+#include "LinhasInventario.h"
+
+#include "EngineError.h"
+#include "Session.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+const QString Alias = QStringLiteral("N_ESTOQUE");
+
+QString Col(const char *nome)
+{
+    return TDialect::QuoteIdent(QString::fromUtf8(nome));
+}
+
+// 64-bit FNV-1a: the same key in every process, whatever Qt's hash seed.
+qint64 Chave(const QString &texto)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (const char16_t c : texto.toStdU16String()) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return qint64(hash);
+}
+
+// The quantity as a line is found by it: written with 15 significant digits
+// and read back, as the look-up by text compares it.
+double Comparavel(double quantidade)
+{
+    return QString::number(quantidade, 'g', 15).toDouble();
+}
+
+} // namespace
+
+TLinhasInventario::TLinhasInventario(TSession &sessao, QString numero) : m_sessao(sessao), m_numero(std::move(numero)) {}
+
+void TLinhasInventario::Travar()
+{
+    const QString trava = m_sessao.Backend().Dialect().KeyLockStatement();
+    if (!trava.isEmpty())
+        m_sessao.Backend().Select({trava, {Chave(Alias + QStringLiteral(".TAB_INVC.") + m_numero)}});
+}
+
+bool TLinhasInventario::Existem()
+{
+    const TDialect &d = m_sessao.Backend().Dialect();
+    return !m_sessao.Backend()
+                .Select({QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3 LIMIT 1")
+                             .arg(d.TableRef(Alias, QStringLiteral("TAB_INVI")), Col("Numero do Lancamento"), d.Placeholder(0)),
+                         {m_numero}})
+                .Rows.isEmpty();
+}
+
+bool TLinhasInventario::CabecalhoGravado()
+{
+    const TDialect &d = m_sessao.Backend().Dialect();
+    return !m_sessao.Backend()
+                .Select({QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3 LIMIT 1")
+                             .arg(d.TableRef(Alias, QStringLiteral("TAB_INVC")), Col("Numero do Lancamento"), d.Placeholder(0)),
+                         {m_numero}})
+                .Rows.isEmpty();
+}
+
+int TLinhasInventario::ProximaSequencia()
+{
+    const TDialect &d = m_sessao.Backend().Dialect();
+    const TResultSet maior = m_sessao.Backend().Select(
+        {QStringLiteral("SELECT max(%1) FROM %2 WHERE %3 = %4")
+             .arg(Col("Sequencia"), d.TableRef(Alias, QStringLiteral("TAB_INVI")), Col("Numero do Lancamento"), d.Placeholder(0)),
+         {m_numero}});
+    return int(maior.Rows.value(0).value(0).toDouble()) + 1;
+}
+
+void TLinhasInventario::Renumerar()
+{
+    const TDialect &d = m_sessao.Backend().Dialect();
+    const QString tabela = d.TableRef(Alias, QStringLiteral("TAB_INVI"));
+    const QString id = d.RecordIdColumn();
+    m_sessao.Backend().Execute(
+        {QStringLiteral("UPDATE %1 AS t SET %2 = r.n FROM (SELECT %3 AS i, row_number() OVER (ORDER BY %3) AS n FROM %1 "
+                        "WHERE %4 = %5) AS r WHERE t.%3 = r.i AND (t.%2 IS NULL OR t.%2 <> r.n)")
+             .arg(tabela, Col("Sequencia"), id, Col("Numero do Lancamento"), d.Placeholder(0)),
+         {m_numero}});
+}
+
+TLinhasInventario::TRemocao TLinhasInventario::ExcluirQuantidade(const QString &empresa, const QDate &data, const QString &codigo,
+                                                                 double qtd)
+{
+    TRemocao remocao;
+    TTransactionGuard guarda(m_sessao);
+    Travar();
+    // The item's lines by its code first; by barcode once none is left.
+    const double restante = Retirar(empresa, data, QStringLiteral("Codigo do Item"), codigo, qtd, remocao);
+    if (restante > 0)
+        Retirar(empresa, data, QStringLiteral("Codigo de Barras"), codigo, restante, remocao);
+    if (AntesDeRenumerar)
+        AntesDeRenumerar();
+    Renumerar();
+    guarda.Commit();
+    return remocao;
+}
+
+double TLinhasInventario::Retirar(const QString &empresa, const QDate &data, const QString &coluna, const QString &codigo,
+                                  double restante, TRemocao &remocao)
+{
+    // Item codes are 10 characters at most; a longer text is a barcode only.
+    if (coluna == QLatin1String("Codigo do Item") && codigo.size() > 10)
+        return restante;
+    TBackend &banco = m_sessao.Backend();
+    const TDialect &d = banco.Dialect();
+    const QString tabela = d.TableRef(Alias, QStringLiteral("TAB_INVI"));
+    const QString id = d.RecordIdColumn();
+
+    // The item's lines in the lines' order, as the look-up by text finds them.
+    QVariantList chaves;
+    QStringList condicoes;
+    const auto igual = [&](const QString &campo, const QVariant &valor) {
+        if (valor.toString().isEmpty()) {
+            condicoes << QStringLiteral("(%1 IS NULL OR %1 = '')").arg(campo);
+            return;
+        }
+        condicoes << campo + QStringLiteral(" = ") + d.Placeholder(int(chaves.size()));
+        chaves << valor;
+    };
+    igual(Col("Numero do Lancamento"), m_numero);
+    igual(Col("Codigo da Empresa"), empresa);
+    condicoes << Col("Data_Inclusao") + QStringLiteral(" = ") + d.Placeholder(int(chaves.size()));
+    chaves << d.DateToStorage(data);
+    igual(TDialect::QuoteIdent(coluna), codigo);
+    const QString onde = QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND "));
+    const TResultSet linhas = banco.Select(
+        {QStringLiteral("SELECT %1, %2 FROM %3").arg(id, Col("Quantidade"), tabela) + onde + QStringLiteral(" ORDER BY ") + id,
+         chaves});
+
+    const size_t n = size_t(linhas.Rows.size());
+    std::vector<qint64> ids(n);
+    std::vector<double> qtds(n);
+    std::map<double, std::vector<size_t>> porQuantidade; // in the lines' order
+    for (size_t i = 0; i < n; ++i) {
+        const QVariantList &linha = linhas.Rows.at(qsizetype(i));
+        ids[i] = linha.value(0).toLongLong();
+        qtds[i] = linha.value(1).toDouble();
+        if (linha.value(1).isValid() && !linha.value(1).isNull())
+            porQuantidade[qtds[i]].push_back(i);
+    }
+
+    std::vector<bool> apagada(n, false);
+    size_t primeira = 0; // the first line still there
+    qint64 reduzida = -1;
+    double novaQuantidade = 0;
+    while (restante > 0) {
+        while (primeira < n && apagada[primeira])
+            ++primeira;
+        if (primeira >= n)
+            break;
+        size_t achada = primeira;
+        const auto iguais = porQuantidade.find(Comparavel(restante));
+        if (iguais != porQuantidade.end()) {
+            for (auto it = std::lower_bound(iguais->second.begin(), iguais->second.end(), primeira); it != iguais->second.end(); ++it)
+                if (!apagada[*it]) {
+                    achada = *it;
+                    break;
+                }
+        }
+        const double q = qtds[achada];
+        if (q < restante) {
+            apagada[achada] = true;
+            restante -= q;
+        } else if (q > restante) {
+            reduzida = ids[achada];
+            novaQuantidade = q - restante;
+            restante = 0;
+        } else {
+            apagada[achada] = true;
+            restante = 0;
+        }
+    }
+
+    // The lines taken whole: the first ones up to some line, and any found
+    // further on by their quantity.
+    size_t prefixo = 0;
+    while (prefixo < n && apagada[prefixo])
+        ++prefixo;
+    QStringList alem;
+    QVariantList chavesApagar = chaves;
+    QStringList quais;
+    if (prefixo > 0) {
+        quais << id + QStringLiteral(" <= ") + d.Placeholder(int(chavesApagar.size()));
+        chavesApagar << ids[prefixo - 1];
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (apagada[i])
+            remocao.Excluidas.push_back(ids[i]);
+    if (reduzida >= 0)
+        remocao.Reduzidas.push_back(reduzida);
+    for (size_t i = prefixo; i < n; ++i)
+        if (apagada[i]) {
+            alem << d.Placeholder(int(chavesApagar.size()));
+            chavesApagar << ids[i];
+        }
+    if (!alem.isEmpty())
+        quais << id + QStringLiteral(" IN (") + alem.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (!quais.isEmpty())
+        banco.Execute({QStringLiteral("DELETE FROM %1").arg(tabela) + onde + QStringLiteral(" AND (")
+                           + quais.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+                       chavesApagar});
+    if (reduzida >= 0)
+        banco.Execute({QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                           .arg(tabela, Col("Quantidade"), d.Placeholder(0), id, d.Placeholder(1)),
+                       {novaQuantidade, reduzida}});
+    return restante;
+}
