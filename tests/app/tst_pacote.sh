@@ -9,7 +9,9 @@ trap '[ -z "${pid:-}" ] || kill "$pid" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pacote" >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; exit 1; }
 deb="$(ls "$tmp"/pacote/*.deb)"
-dpkg-deb --info "$deb" | grep -q "Depends:.*libqt6widgets6" || { echo "FAIL: the package does not depend on Qt"; dpkg-deb --info "$deb"; exit 1; }
+# Read whole before matching: grep -q closing the pipe early fails it under pipefail.
+info="$(dpkg-deb --info "$deb")"
+grep -q "Depends:.*libqt6widgets6" <<<"$info" || { echo "FAIL: the package does not depend on Qt"; echo "$info"; exit 1; }
 dpkg-deb -x "$deb" "$tmp/raiz"
 
 for f in usr/bin/tavo-inventario usr/bin/tavo-dados usr/lib/tavo-inventario/Relatorios/Inventario.fr3 \
