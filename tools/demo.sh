@@ -5,7 +5,7 @@ set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$raiz/tools/pacotes.sh"
 build="$raiz/build"
-cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release
+cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVO_BUILD_TESTS=OFF
 cmake --build "$build" -j"$(nproc)"
 export TAVO_UNIDADES="${TAVO_UNIDADES:-${XDG_DATA_HOME:-$HOME/.local/share}/TavoInventario/unidades}"
 if [ ! -d "$TAVO_UNIDADES/X/Sistemas" ]; then
