@@ -8,6 +8,7 @@
 #include "Field.h"
 #include "Inventario_Deletar_Item.h"
 #include "Mensagens.h"
+#include "RetiradaItem.h"
 #include "Session.h"
 #include "Table.h"
 
@@ -81,26 +82,7 @@ void TfrmTavoInventario::Reorder_Sequencia()
 
 bool TfrmTavoInventario::Localizar_Item(const QString &CodigoBarra, double Qtd)
 {
-    TTable *Lin = DM->tb_Tab_invi;
-    const QString Empresa = Campo(DM->tb_Tab_invc, "Codigo da Empresa")->AsString();
-    const QString Data = Campo(DM->tb_Tab_invc, "Data_Inclusao")->AsString();
-    const QString Quantidade = Geral(Qtd);
-    const QStringList semQtd{Empresa, Data, CodigoBarra};
-    const QStringList comQtd{Empresa, Data, CodigoBarra, Quantidade};
-    QList<QPair<QString, QStringList>> tentativas;
-    if (CodigoBarra.size() > 10) {
-        tentativas = {{QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo de Barras;Quantidade"), comQtd},
-                      {QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo de Barras"), semQtd}};
-    } else {
-        tentativas = {{QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo do Item;Quantidade"), comQtd},
-                      {QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo do Item"), semQtd},
-                      {QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo de Barras;Quantidade"), comQtd},
-                      {QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo de Barras"), semQtd}};
-    }
-    for (const auto &tentativa : tentativas)
-        if (Lin->Locate(tentativa.first, tentativa.second))
-            return true;
-    return false;
+    return RetiradaItem::LocalizarLinha(*DM, CodigoBarra, Qtd);
 }
 
 void TfrmTavoInventario::Excluir_Item(const QString &CodigoBarra, double Qtd)
@@ -120,30 +102,7 @@ void TfrmTavoInventario::Excluir_Item(const QString &CodigoBarra, double Qtd)
     QGuiApplication::restoreOverrideCursor();
     if (!Sim)
         return;
-    Atomico([&] {
-        double Restante = Qtd;
-        while (Restante > 0) {
-            if (!Localizar_Item(CodigoBarra, Restante)) {
-                Restante = 0;
-                break;
-            }
-            const double q = Campo(Lin, "Quantidade")->AsFloat();
-            if (q < Restante) {
-                Lin->Delete();
-                Reorder_Sequencia();
-                Restante -= q;
-            } else if (q > Restante) {
-                Lin->Edit();
-                Campo(Lin, "Quantidade")->SetAsFloat(q - Restante);
-                Lin->Post();
-                Restante = 0;
-            } else {
-                Lin->Delete();
-                Reorder_Sequencia();
-                Restante = 0;
-            }
-        }
-    });
+    Atomico([&] { RetiradaItem::Retirar(*DM, CodigoBarra, Qtd); });
 }
 
 void TfrmTavoInventario::act_Excluir_ItemExecute()
