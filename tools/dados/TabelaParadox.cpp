@@ -171,7 +171,8 @@ std::unique_ptr<TTabelaParadox> TTabelaParadox::Criar(const QString &arquivo, co
         t->Falhar(QStringLiteral("não foi possível criar a tabela"));
     }
     t->m_doc->px_head->px_doscodepage = codePage;
-    const QByteArray nomeTabela = QFileInfo(arquivo).fileName().toLatin1();
+    // The name in the header is the table's, without a temporary suffix.
+    const QByteArray nomeTabela = (QFileInfo(arquivo).fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".DB")).toLatin1();
     PX_set_parameter(t->m_doc, "tablename", nomeTabela.constData());
     if (!senha.isEmpty()) {
         t->m_senha = senha.toLatin1();
@@ -183,6 +184,7 @@ std::unique_ptr<TTabelaParadox> TTabelaParadox::Criar(const QString &arquivo, co
         if (PX_set_blob_file(t->m_doc, QFile::encodeName(memo).constData()) < 0)
             t->Falhar(QStringLiteral("não foi possível criar o arquivo de memorandos %1").arg(QDir::toNativeSeparators(memo)));
     }
+    t->m_erro.clear();
     return t;
 }
 
@@ -345,6 +347,7 @@ QVariantList TTabelaParadox::Registro(int n)
 
 void TTabelaParadox::Inserir(const QVariantList &valores, int linha)
 {
+    m_erro.clear();
     QList<QByteArray> textos; // alive until pxlib has copied them
     textos.reserve(m_campos.size());
     auto **dados = static_cast<pxval_t **>(m_doc->malloc(m_doc, sizeof(pxval_t *) * size_t(m_campos.size()), "registro"));

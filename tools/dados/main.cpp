@@ -2,6 +2,7 @@
 // filled with a demonstration company set. Never writes over existing data.
 
 #include "ComandoColetor.h"
+#include "ComandoExportar.h"
 #include "ComandoParadox.h"
 #include "ConfiguracaoBanco.h"
 #include "CriadorUnidade.h"
@@ -25,6 +26,7 @@ const char *const TextoUso =
     "     tavo-dados relatorio PASTA EMPRESA DATA SAIDA\n"
     "     tavo-dados coletor PASTA NUMERO ARQUIVO [--config ARQUIVO.ini]\n"
     "     tavo-dados paradox ARQUIVO.DB [SAIDA.csv]\n"
+    "     tavo-dados exportar PASTA EMPRESA NUMERO SAIDA [--config ARQUIVO.ini]\n"
     "\n"
     "  criar  cria em PASTA os diretórios e as tabelas vazias de uma nova unidade de dados\n"
     "  demo   cria em PASTA uma unidade de demonstração: empresas, itens, controles do dia,\n"
@@ -33,6 +35,7 @@ const char *const TextoUso =
     "         na DATA (dd/mm/aaaa); \"tavo-dados relatorio --help\" explica\n"
     "  coletor  lê o arquivo de um coletor de dados na contagem aberta NUMERO\n"
     "  paradox  mostra uma tabela Paradox como CSV (na saída padrão, sem SAIDA)\n"
+    "  exportar  leva uma contagem para SAIDA.csv ou para TAB_INVC.DB e TAB_INVI.DB na pasta SAIDA\n"
     "\n"
     "  --config  lê a seção [BANCO] do arquivo (como TavoQuadrel.ini): com DRIVER=POSTGRESQL,\n"
     "         as tabelas são criadas no servidor (SERVIDOR, PORTA, BANCO, USUARIO, SENHA),\n"
@@ -62,6 +65,8 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "relatorio") == 0)
         return Relatorio::Executar(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "exportar") == 0)
+        return ComandoExportar::Executar(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "paradox") == 0)
         return ComandoParadox::Executar(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "coletor") == 0)
