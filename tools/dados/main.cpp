@@ -3,6 +3,7 @@
 
 #include "ComandoColetor.h"
 #include "ComandoExportar.h"
+#include "ComandoImportar.h"
 #include "ComandoParadox.h"
 #include "ConfiguracaoBanco.h"
 #include "CriadorUnidade.h"
@@ -27,6 +28,7 @@ const char *const TextoUso =
     "     tavo-dados coletor PASTA NUMERO ARQUIVO [--config ARQUIVO.ini]\n"
     "     tavo-dados paradox ARQUIVO.DB [SAIDA.csv]\n"
     "     tavo-dados exportar PASTA EMPRESA NUMERO SAIDA [--config ARQUIVO.ini]\n"
+    "     tavo-dados importar ORIGEM PASTA [--config ARQUIVO.ini] [--contagens]\n"
     "\n"
     "  criar  cria em PASTA os diretórios e as tabelas vazias de uma nova unidade de dados\n"
     "  demo   cria em PASTA uma unidade de demonstração: empresas, itens, controles do dia,\n"
@@ -36,6 +38,7 @@ const char *const TextoUso =
     "  coletor  lê o arquivo de um coletor de dados na contagem aberta NUMERO\n"
     "  paradox  mostra uma tabela Paradox como CSV (na saída padrão, sem SAIDA)\n"
     "  exportar  leva uma contagem para SAIDA.csv ou para TAB_INVC.DB e TAB_INVI.DB na pasta SAIDA\n"
+    "  importar  troca os dados da PASTA pelos das tabelas Paradox da família na unidade ORIGEM\n"
     "\n"
     "  --config  lê a seção [BANCO] do arquivo (como TavoQuadrel.ini): com DRIVER=POSTGRESQL,\n"
     "         as tabelas são criadas no servidor (SERVIDOR, PORTA, BANCO, USUARIO, SENHA),\n"
@@ -65,6 +68,8 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "relatorio") == 0)
         return Relatorio::Executar(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
+        return ComandoImportar::Executar(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "exportar") == 0)
         return ComandoExportar::Executar(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "paradox") == 0)
