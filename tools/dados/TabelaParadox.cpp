@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
 
 #include "PxLib.h"
 
@@ -31,19 +34,34 @@ QByteArray NomeCodec(int codePage)
 }
 
 // Recodes bytes with iconv; false when a character has no place in `para`.
+// The descriptors are kept: a table recodes every text of every row.
 bool Recodificar(const QByteArray &de, const QByteArray &para, const QByteArray &entrada, QByteArray &saida)
 {
-    iconv_t cd = iconv_open(para.constData(), de.constData());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
+    struct TAbertos : QHash<QByteArray, iconv_t>
+    {
+        ~TAbertos()
+        {
+            for (iconv_t cd : std::as_const(*this))
+                iconv_close(cd);
+        }
+    };
+    static thread_local TAbertos abertos;
+    const QByteArray chave = de + '>' + para;
+    auto it = abertos.find(chave);
+    if (it == abertos.end()) {
+        iconv_t novo = iconv_open(para.constData(), de.constData());
+        if (novo == reinterpret_cast<iconv_t>(-1))
+            return false;
+        it = abertos.insert(chave, novo);
+    }
+    iconv_t cd = it.value();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     saida.resize(entrada.size() * 4 + 16);
     char *in = const_cast<char *>(entrada.constData());
     size_t inLeft = size_t(entrada.size());
     char *out = saida.data();
     size_t outLeft = size_t(saida.size());
-    const size_t r = iconv(cd, &in, &inLeft, &out, &outLeft);
-    iconv_close(cd);
-    if (r == size_t(-1))
+    if (iconv(cd, &in, &inLeft, &out, &outLeft) == size_t(-1))
         return false;
     saida.resize(saida.size() - qsizetype(outLeft));
     return true;
@@ -55,6 +73,9 @@ QString Decodificar(const QByteArray &codec, const char *dados, int tamanho)
     const qsizetype fim = bytes.indexOf('\0');
     if (fim >= 0)
         bytes.truncate(fim);
+    // Plain ASCII reads the same in every code page.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QByteArray utf8;
     if (Recodificar(codec, "UTF-8", bytes, utf8))
         return QString::fromUtf8(utf8);
