@@ -2,6 +2,8 @@
 // a collector file goes into a count than the same reads at the count window.
 //   tavo-bench-dados [--itens N] [--saldos N] [--leituras N]
 // Defaults are a tenth of a large shop (200000 items, 2.4 million balances).
+// pxlib's writer fills no more than some 170000 balance rows of one table,
+// so the large shop is judged by the rate it prints.
 
 #include "Bibliot.h"
 #include "Bipe.h"
