@@ -9,6 +9,7 @@
 #include "Inventario_Deletar_Item.h"
 #include "LinhasInventario.h"
 #include "Mensagens.h"
+#include "RetiradaItem.h"
 #include "Session.h"
 #include "Table.h"
 
@@ -89,26 +90,7 @@ void TfrmTavoInventario::Reorder_Sequencia()
 
 bool TfrmTavoInventario::Localizar_Item(const QString &CodigoBarra, double Qtd)
 {
-    TTable *Lin = DM->tb_Tab_invi;
-    const QString Empresa = Campo(DM->tb_Tab_invc, "Codigo da Empresa")->AsString();
-    const QString Data = Campo(DM->tb_Tab_invc, "Data_Inclusao")->AsString();
-    const QString Quantidade = Geral(Qtd);
-    const QStringList semQtd{Empresa, Data, CodigoBarra};
-    const QStringList comQtd{Empresa, Data, CodigoBarra, Quantidade};
-    QList<QPair<QString, QStringList>> tentativas;
-    if (CodigoBarra.size() > 10) {
-        tentativas = {{QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo de Barras;Quantidade"), comQtd},
-                      {QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo de Barras"), semQtd}};
-    } else {
-        tentativas = {{QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo do Item;Quantidade"), comQtd},
-                      {QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo do Item"), semQtd},
-                      {QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo de Barras;Quantidade"), comQtd},
-                      {QStringLiteral("Codigo da Empresa;Data_Inclusao;Codigo de Barras"), semQtd}};
-    }
-    for (const auto &tentativa : tentativas)
-        if (Lin->Locate(tentativa.first, tentativa.second))
-            return true;
-    return false;
+    return RetiradaItem::LocalizarLinha(*DM, CodigoBarra, Qtd);
 }
 
 void TfrmTavoInventario::Excluir_Item(const QString &CodigoBarra, double Qtd)
@@ -129,16 +111,7 @@ void TfrmTavoInventario::Excluir_Item(const QString &CodigoBarra, double Qtd)
     if (!Sim)
         return;
     // Any number of units in a few statements: the lines are not walked here.
-    Atomico([&] {
-        const TLinhasInventario::TRemocao feita =
-            LinhasDaContagem().ExcluirQuantidade(Campo(DM->tb_Tab_invc, "Codigo da Empresa")->AsString(),
-                                                 Campo(DM->tb_Tab_invc, "Data_Inclusao")->AsDate(), CodigoBarra, Qtd);
-        // The list follows what was done, without reading the count again.
-        Lin->Forget(feita.Excluidas);
-        for (const qint64 id : feita.Reduzidas)
-            Lin->ReloadRecord(id);
-        Lin->ReloadField(QStringLiteral("Sequencia"));
-    });
+    Atomico([&] { RetiradaItem::Retirar(*DM, CodigoBarra, Qtd); });
 }
 
 void TfrmTavoInventario::act_Excluir_ItemExecute()

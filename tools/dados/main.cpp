@@ -1,6 +1,10 @@
 // tavo-dados: creates the directories and tables of a data drive, empty or
 // filled with a demonstration company set. Never writes over existing data.
 
+#include "ComandoColetor.h"
+#include "ComandoExportar.h"
+#include "ComandoImportar.h"
+#include "ComandoParadox.h"
 #include "ConfiguracaoBanco.h"
 #include "CriadorUnidade.h"
 #include "EngineError.h"
@@ -21,12 +25,20 @@ const char *const TextoUso =
     "Uso: tavo-dados criar PASTA [--config ARQUIVO.ini]\n"
     "     tavo-dados demo PASTA [--itens N] [--semente N] [--config ARQUIVO.ini]\n"
     "     tavo-dados relatorio PASTA EMPRESA DATA SAIDA\n"
+    "     tavo-dados coletor PASTA NUMERO ARQUIVO [--config ARQUIVO.ini]\n"
+    "     tavo-dados paradox ARQUIVO.DB [SAIDA.csv]\n"
+    "     tavo-dados exportar PASTA EMPRESA NUMERO SAIDA [--config ARQUIVO.ini]\n"
+    "     tavo-dados importar ORIGEM PASTA [--config ARQUIVO.ini] [--contagens]\n"
     "\n"
     "  criar  cria em PASTA os diretórios e as tabelas vazias de uma nova unidade de dados\n"
     "  demo   cria em PASTA uma unidade de demonstração: empresas, itens, controles do dia,\n"
     "         saldos deste mês e do anterior e algumas contagens\n"
     "  relatorio  grava em SAIDA (.prn, .txt ou .pdf) o relatório da contagem da EMPRESA\n"
     "         na DATA (dd/mm/aaaa); \"tavo-dados relatorio --help\" explica\n"
+    "  coletor  lê o arquivo de um coletor de dados na contagem aberta NUMERO\n"
+    "  paradox  mostra uma tabela Paradox como CSV (na saída padrão, sem SAIDA)\n"
+    "  exportar  leva uma contagem para SAIDA.csv ou para TAB_INVC.DB e TAB_INVI.DB na pasta SAIDA\n"
+    "  importar  troca os dados da PASTA pelos das tabelas Paradox da família na unidade ORIGEM\n"
     "\n"
     "  --config  lê a seção [BANCO] do arquivo (como TavoQuadrel.ini): com DRIVER=POSTGRESQL,\n"
     "         as tabelas são criadas no servidor (SERVIDOR, PORTA, BANCO, USUARIO, SENHA),\n"
@@ -56,6 +68,14 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "relatorio") == 0)
         return Relatorio::Executar(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
+        return ComandoImportar::Executar(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "exportar") == 0)
+        return ComandoExportar::Executar(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "paradox") == 0)
+        return ComandoParadox::Executar(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "coletor") == 0)
+        return ComandoColetor::Executar(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {

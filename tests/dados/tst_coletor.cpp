@@ -1,0 +1,237 @@
+// A collector's file into an open count: the line forms, the read's rules
+// per line, the refusals listed, and the command's failures changing nothing.
+
+#include "BibDados.h"
+#include "Bibliot.h"
+#include "Coletor.h"
+#include "DM.h"
+#include "ErroDados.h"
+#include "Query.h"
+#include "RespondedorRoteirizado.h"
+#include "Session.h"
+#include "TavoVerify.h"
+#include "UnidadeTeste.h"
+
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QDate Dia(2014, 5, 15);
+
+// Company 001 reading barcodes, its open count 000010 dated May 2014 and a
+// confirmed one 000011; company 002 does not read barcodes (count 000012).
+struct TColetorTeste
+{
+    TUnidadeTeste unidade;
+    std::unique_ptr<TDM> dm;
+    TRespondedorRoteirizado respostas;
+
+    TColetorTeste()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        unidade.AdicionarEmpresa(QStringLiteral("001"), QStringLiteral("LOJA CENTRO"));
+        unidade.AdicionarEmpresa(QStringLiteral("002"), QStringLiteral("LOJA NORTE"));
+        unidade.AdicionarParametro(QStringLiteral("001"), QStringLiteral("S"));
+        unidade.AdicionarParametro(QStringLiteral("002"), QStringLiteral("N"));
+        unidade.AdicionarItem(QStringLiteral("12345"), QStringLiteral("CANETA AZUL"), QStringLiteral("UN"),
+                              QStringLiteral("7891000100103"));
+        unidade.AdicionarItem(QStringLiteral("A1"), QStringLiteral("CADERNO"), QStringLiteral("PC"), QStringLiteral("789100010010"));
+        unidade.AdicionarItem(QStringLiteral("99999"), QStringLiteral("LAPIS VELHO"), QStringLiteral("UN"),
+                              QStringLiteral("7890000000001"), true);
+        unidade.AdicionarItem(QStringLiteral("C3"), QStringLiteral("COLA"), QStringLiteral("UN"), QStringLiteral("7890000000002"));
+        for (const char *item : {"12345", "A1", "99999"}) {
+            unidade.AdicionarSaldo(QStringLiteral("001"), QString::fromLatin1(item), 2014, 5, 4.0, 10.0, 1.0);
+            unidade.AdicionarEstqPrm(QStringLiteral("001"), QString::fromLatin1(item));
+        }
+        unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000010"), QStringLiteral("001"), Dia));
+        unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000011"), QStringLiteral("001"), Dia, QStringLiteral("CONFIRMADO")));
+        unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000012"), QStringLiteral("002"), Dia));
+        dm = std::make_unique<TDM>();
+        DM = dm.get();
+        TBancoTeste::Configurar(DM->Sessao(), unidade.Raiz());
+        DM->Sessao().Open();
+    }
+
+    ~TColetorTeste()
+    {
+        dm.reset();
+        DM = nullptr;
+    }
+
+    // "Sequencia:Codigo:Quantidade:Custo" of every stored line, in order.
+    QStringList Linhas()
+    {
+        TDados dados(QStringLiteral("N_ESTOQUE"),
+                     QStringLiteral("select Tab_invi.\"Sequencia\", Tab_invi.\"Codigo do Item\", Tab_invi.\"Quantidade\", "
+                                    "Tab_invi.\"Custo Unitario\" from \":N_ESTOQUE:Tab_invi\" Tab_invi order by Tab_invi.\"Sequencia\""));
+        QStringList linhas;
+        TQuery *q = dados.GetDados();
+        for (q->First(); !q->Eof(); q->Next())
+            linhas << QStringLiteral("%1:%2:%3:%4")
+                          .arg(q->Fields(0)->AsInteger())
+                          .arg(q->Fields(1)->AsString())
+                          .arg(q->Fields(2)->AsFloat())
+                          .arg(q->Fields(3)->AsFloat());
+        return linhas;
+    }
+};
+
+} // namespace
+
+class TstColetor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TAVO_EXIGIR_BANCO(); }
+
+    void textoLeitura_data()
+    {
+        QTest::addColumn<QString>("linha");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("quantidade e asterisco") << "3*12345" << "3*12345";
+        QTest::newRow("ponto e vírgula") << "12345;3" << "3*12345";
+        QTest::newRow("vírgula") << "7891000100103,4" << "4*7891000100103";
+        QTest::newRow("decimal depois do ponto e vírgula") << "12345;2,5" << "2,5*12345";
+        QTest::newRow("só o código, minúsculas e CR") << "  a1 \r" << "A1";
+        QTest::newRow("espaços em volta das partes") << " 12345 ; 3 " << "3*12345";
+        QTest::newRow("quantidade vazia") << "12345;" << "*12345";
+        QTest::newRow("linha em branco") << "   " << "";
+    }
+    void textoLeitura()
+    {
+        QFETCH(QString, linha);
+        QFETCH(QString, texto);
+        QCOMPARE(Coletor::TextoLeitura(linha), texto);
+    }
+
+    // Good and bad lines: each accepted one stored as a read would be, each
+    // refused one listed with its line and the read's message.
+    void importaLinhasBoasERuins()
+    {
+        TColetorTeste t;
+        Coletor::AbrirContagem(*t.dm, QStringLiteral("10"));
+        const QStringList arquivo{QStringLiteral("12345"),
+                                  QStringLiteral("2*a1"),
+                                  QStringLiteral("789100010010;3"),
+                                  QStringLiteral("x*12345"),
+                                  QString(),
+                                  QStringLiteral("0*12345"),
+                                  QStringLiteral("NADA"),
+                                  QStringLiteral("99999"),
+                                  QStringLiteral("C3,5"),
+                                  QStringLiteral("-1*12345"),
+                                  QStringLiteral("-1*7890000000009")};
+        QList<int> progresso;
+        const TResultadoColetor r = Coletor::Importar(*t.dm, arquivo, [&](int feitas, int) { progresso << feitas; });
+
+        QCOMPARE(r.Gravadas, 4);
+        QCOMPARE(r.Retiradas, 1);
+        QCOMPARE(r.FichasCriadas, 1);
+        QCOMPARE(progresso.size(), arquivo.size());
+        QCOMPARE(progresso.last(), int(arquivo.size()));
+        QStringList recusas;
+        for (const TRecusaColetor &recusa : r.Recusas)
+            recusas << QString::number(recusa.Linha) + QLatin1Char('|') + recusa.Mensagem;
+        QCOMPARE(recusas, (QStringList{
+                              QStringLiteral("4|Quantidade informada com erros!"),
+                              QStringLiteral("6|A quantidade não pode ser igual a 0(zero)!"),
+                              QStringLiteral("7|Item não encontrado! \rTente novamente a leitura!"),
+                              QStringLiteral("8|Este item: \r\n99999\r\nLAPIS VELHO\r\n\r\n esta inativo !"),
+                              QStringLiteral("11|Item não encontrado! \rTente novamente a leitura!"),
+                          }));
+        // Cost 10/4 = 2.5 from the balance; C3 has no balance: card made, cost 0.
+        // The removal took line 1 (one unit of 12345) off and renumbered.
+        QCOMPARE(t.Linhas(), (QStringList{QStringLiteral("1:A1:2:2.5"), QStringLiteral("2:A1:3:2.5"), QStringLiteral("3:C3:5:0")}));
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("SdEstq")), 4);
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("EstqPrm")), 4);
+        QVERIFY(t.respostas.Pedidos().empty());
+    }
+
+    // A removal of an item the count does not hold is refused with the
+    // removal's message, and nothing else changes.
+    void retiradaSemLinhaRecusada()
+    {
+        TColetorTeste t;
+        Coletor::AbrirContagem(*t.dm, QStringLiteral("000010"));
+        const TResultadoColetor r =
+            Coletor::Importar(*t.dm, {QStringLiteral("-2*12345"), QStringLiteral("A1"), QStringLiteral("-1*12345")});
+        QCOMPARE(r.Gravadas, 1);
+        QCOMPARE(r.Retiradas, 0);
+        QCOMPARE(r.Recusas.size(), 2);
+        QCOMPARE(r.Recusas.at(0).Mensagem, QStringLiteral("Não existem itens para serem excluídos!"));
+        QCOMPARE(r.Recusas.at(1).Linha, 3);
+        QCOMPARE(r.Recusas.at(1).Mensagem, QStringLiteral("Este item não esta neste inventário"));
+        QCOMPARE(t.Linhas(), QStringList{QStringLiteral("1:A1:1:2.5")});
+    }
+
+    void contagemRecusada_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("inexistente") << "77" << "contagem 000077 não encontrada";
+        QTest::newRow("confirmada") << "11" << "a contagem 000011 está confirmada e não pode ser alterada";
+        QTest::newRow("empresa sem código de barras")
+            << "000012" << "a empresa 002 da contagem 000012 não utiliza código de barras (P_BALWIN)";
+        QTest::newRow("número inválido") << "1x" << "número de contagem inválido: \"1x\"";
+    }
+    void contagemRecusada()
+    {
+        QFETCH(QString, numero);
+        QFETCH(QString, mensagem);
+        TColetorTeste t;
+        try {
+            Coletor::AbrirContagem(*t.dm, numero);
+            QFAIL("a contagem foi aceita");
+        } catch (const EDados &e) {
+            QCOMPARE(e.Mensagem(), mensagem);
+        }
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_invi")), 0);
+    }
+
+    // The command end to end: its summary and refusals, then a missing file
+    // that names itself and changes nothing.
+    void comando()
+    {
+        TColetorTeste t;
+        t.dm.reset();
+        DM = nullptr;
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("banco.ini"));
+        t.unidade.Banco().EscreverConfiguracao(ini);
+        const QString arquivo = dir.filePath(QStringLiteral("leituras.txt"));
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("3*12345\r\nNADA\r\nA1;2\r\n");
+        }
+        const auto rodar = [&](const QString &qual, QString &saida, QString &erro) {
+            QProcess p;
+            p.start(QStringLiteral(TAVO_DADOS_EXE), {QStringLiteral("coletor"), t.unidade.Raiz(), QStringLiteral("10"), qual,
+                                                     QStringLiteral("--config"), ini});
+            if (!p.waitForFinished(60000))
+                return -1;
+            saida = QString::fromUtf8(p.readAllStandardOutput());
+            erro = QString::fromUtf8(p.readAllStandardError());
+            return p.exitCode();
+        };
+        QString saida, erro;
+        QCOMPARE(rodar(arquivo, saida, erro), 0);
+        QVERIFY2(saida.contains(QStringLiteral("Linha 2 recusada (\"NADA\"): Item não encontrado! Tente novamente a leitura!")),
+                 qPrintable(saida));
+        QVERIFY2(saida.contains(QStringLiteral("2 linha(s) aceita(s) (2 gravada(s), 0 retirada(s)), 1 recusada(s)")), qPrintable(saida));
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_invi")), 2);
+
+        QCOMPARE(rodar(dir.filePath(QStringLiteral("falta.txt")), saida, erro), 1);
+        QVERIFY2(erro.contains(QStringLiteral("falta.txt")), qPrintable(erro));
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_invi")), 2);
+    }
+};
+
+QTEST_MAIN(TstColetor)
+#include "tst_coletor.moc"

@@ -1,0 +1,186 @@
+// One count out: its lines as CSV, its header and lines as the family's
+// Paradox tables, and the failures that leave nothing behind.
+
+#include "ErroDados.h"
+#include "Exportacao.h"
+#include "PxLib.h"
+#include "TabelaParadox.h"
+#include "UnidadeTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QDate Dia(2014, 5, 15);
+const QString Senha = QStringLiteral("k72mropsz");
+
+struct TExportarTeste
+{
+    TUnidadeTeste unidade;
+    QTemporaryDir saida;
+
+    TExportarTeste()
+    {
+        TContagemTeste c(QStringLiteral("000010"), QStringLiteral("001"), Dia);
+        c.NomeFantasia = QStringLiteral("LOJA CENTRO");
+        c.Observacao = QStringLiteral("CONTAGEM DA SEÇÃO");
+        c.CodigoUsuario = QStringLiteral("0042");
+        c.ControleDia = QStringLiteral("000123");
+        unidade.AdicionarContagem(c);
+        unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000011"), QStringLiteral("002"), Dia));
+        TLinhaTeste a(QStringLiteral("000010"), 1, QStringLiteral("001"), Dia, QStringLiteral("12345"), 2.5);
+        a.Descricao = QStringLiteral("CANETA \"AZUL\"; FINA");
+        a.Unidade = QStringLiteral("UN");
+        a.Barras = QStringLiteral("7891000100103");
+        a.Custo = 1.234;
+        unidade.AdicionarLinha(a);
+        TLinhaTeste b(QStringLiteral("000010"), 2, QStringLiteral("001"), Dia, QStringLiteral("A1"), 3);
+        b.Descricao = QStringLiteral("CADERNO");
+        b.Unidade = QStringLiteral("PC");
+        unidade.AdicionarLinha(b);
+        unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000011"), 1, QStringLiteral("002"), Dia, QStringLiteral("B2"), 9));
+    }
+
+    TResumoExportacao Exportar(const QString &nome, const QString &empresa = QStringLiteral("001"),
+                               const QString &numero = QStringLiteral("10"))
+    {
+        return Exportacao::Exportar(unidade.Sessao(), empresa, numero, saida.filePath(nome), Senha);
+    }
+};
+
+QString Forma(const TTabelaParadox &t)
+{
+    QStringList campos;
+    for (const TCampoParadox &c : t.Campos())
+        campos << QStringLiteral("%1:%2:%3").arg(c.Nome, TTabelaParadox::NomeTipo(c.Tipo)).arg(c.Tamanho);
+    return campos.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TstExportar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TAVO_EXIGIR_BANCO(); }
+
+    void csv()
+    {
+        TExportarTeste t;
+        QCOMPARE(t.Exportar(QStringLiteral("contagem.csv")).Linhas, 2);
+        QFile f(t.saida.filePath(QStringLiteral("contagem.csv")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QStringLiteral("Numero do Lancamento;Sequencia;Codigo da Empresa;Data_Inclusao;Codigo do Item;Descricao do Item;"
+                                "Unidade;Quantidade;Codigo de Barras;Custo Unitario\r\n"
+                                "000010;1;001;15/05/2014;12345;\"CANETA \"\"AZUL\"\"; FINA\";UN;2,5;7891000100103;1,234\r\n"
+                                "000010;2;001;15/05/2014;A1;CADERNO;PC;3;;0\r\n"));
+    }
+
+    // The two tables with the family's fields, protected, holding this count only.
+    void paradox()
+    {
+        TExportarTeste t;
+        const TResumoExportacao r = t.Exportar(QStringLiteral("nova/pasta"));
+        QCOMPARE(r.Linhas, 2);
+        const QDir pasta(t.saida.filePath(QStringLiteral("nova/pasta")));
+        QCOMPARE(pasta.entryList(QDir::Files), (QStringList{QStringLiteral("TAB_INVC.DB"), QStringLiteral("TAB_INVC.MB"), QStringLiteral("TAB_INVI.DB")}));
+
+        auto cab = TTabelaParadox::Abrir(pasta.filePath(QStringLiteral("TAB_INVC.DB")));
+        QVERIFY(cab->Criptografada());
+        QCOMPARE(Forma(*cab), QStringLiteral("Nome Fantasia Empresa:alfanumérico:20|Situacao:alfanumérico:10|"
+                                             "Observacao:memorando:250|Codigo_Usuario:alfanumérico:4|"
+                                             "Hora_Inclusao:alfanumérico:5|Numero_Controle_Dia:alfanumérico:6|Data_Inclusao:data:4|"
+                                             "Codigo da Empresa:alfanumérico:4|Numero do Lancamento:alfanumérico:6"));
+        QCOMPARE(cab->Registros(), 1);
+        QCOMPARE(cab->Registro(0), (QVariantList{QStringLiteral("LOJA CENTRO"), QStringLiteral("ABERTO"),
+                                                 QStringLiteral("CONTAGEM DA SEÇÃO"), QStringLiteral("0042"),
+                                                 QStringLiteral("08:00"), QStringLiteral("000123"), Dia,
+                                                 QStringLiteral("001"), QStringLiteral("000010")}));
+
+        auto lin = TTabelaParadox::Abrir(pasta.filePath(QStringLiteral("TAB_INVI.DB")));
+        QVERIFY(lin->Criptografada());
+        QCOMPARE(Forma(*lin), QStringLiteral("Numero do Lancamento:alfanumérico:6|Sequencia:número:8|Codigo da Empresa:alfanumérico:4|"
+                                             "Data_Inclusao:data:4|Codigo do Item:alfanumérico:10|"
+                                             "Descricao do Item:alfanumérico:30|Unidade:alfanumérico:4|Quantidade:número:8|"
+                                             "Codigo de Barras:alfanumérico:25|Custo Unitario:monetário:8"));
+        QCOMPARE(lin->Registros(), 2);
+        QCOMPARE(lin->Registro(0), (QVariantList{QStringLiteral("000010"), 1.0, QStringLiteral("001"), Dia, QStringLiteral("12345"),
+                                                 QStringLiteral("CANETA \"AZUL\"; FINA"), QStringLiteral("UN"), 2.5,
+                                                 QStringLiteral("7891000100103"), 1.234}));
+        QCOMPARE(lin->Registro(1).at(4), QVariant(QStringLiteral("A1")));
+    }
+
+    void contagemRecusada_data()
+    {
+        QTest::addColumn<QString>("empresa");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("inexistente") << "001" << "77" << "contagem 000077 da empresa 001 não encontrada";
+        QTest::newRow("de outra empresa") << "002" << "10" << "contagem 000010 da empresa 002 não encontrada";
+        QTest::newRow("número inválido") << "001" << "x" << "número de contagem inválido: \"x\"";
+    }
+    void contagemRecusada()
+    {
+        QFETCH(QString, empresa);
+        QFETCH(QString, numero);
+        QFETCH(QString, mensagem);
+        TExportarTeste t;
+        for (const QString &saida : {QStringLiteral("c.csv"), QStringLiteral("pasta")}) {
+            QString recusa;
+            try {
+                t.Exportar(saida, empresa, numero);
+            } catch (const EDados &e) {
+                recusa = e.Mensagem();
+            }
+            QCOMPARE(recusa, mensagem);
+            QVERIFY(!QFile::exists(t.saida.filePath(saida)));
+        }
+    }
+
+    // A folder that holds count tables keeps them untouched.
+    void naoSubstituiTabelas()
+    {
+        TExportarTeste t;
+        QFile f(t.saida.filePath(QStringLiteral("tab_invi.db")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("antiga");
+        f.close();
+        try {
+            t.Exportar(QString());
+            QFAIL("a pasta foi aceita");
+        } catch (const EDados &e) {
+            QVERIFY2(e.Mensagem().contains(QStringLiteral("tab_invi.db já existe")), qPrintable(e.Mensagem()));
+        }
+        QCOMPARE(QDir(t.saida.path()).entryList(QDir::Files), QStringList{QStringLiteral("tab_invi.db")});
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("antiga"));
+    }
+
+    // A value the family's tables cannot hold is refused naming table, row
+    // and field, and the folder is not made.
+    void valorForaDaPaginaDeCodigo()
+    {
+        TExportarTeste t;
+        TLinhaTeste c(QStringLiteral("000010"), 3, QStringLiteral("001"), Dia, QStringLiteral("C3"), 1);
+        c.Descricao = QStringLiteral("RESISTOR 10Ω");
+        t.unidade.AdicionarLinha(c);
+        QString recusa;
+        try {
+            t.Exportar(QStringLiteral("pasta"));
+        } catch (const EDados &e) {
+            recusa = e.Mensagem();
+        }
+        QVERIFY2(recusa.endsWith(QStringLiteral("TAB_INVI.DB: linha 3, campo \"Descricao do Item\": texto com caracteres fora da "
+                                                "página de código CP1252")),
+                 qPrintable(recusa));
+        QVERIFY(!QFile::exists(t.saida.filePath(QStringLiteral("pasta"))));
+    }
+};
+
+QTEST_MAIN(TstExportar)
+#include "tst_exportar.moc"

@@ -1,0 +1,52 @@
+#pragma once
+
+// A data collector's file of reads into an open count: every line goes
+// through the item box's read, accepted lines are stored as reads are, and
+// refused ones are listed with the read's message.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TDM;
+
+struct TRecusaColetor
+{
+    int Linha = 0;    // 1-based line of the file
+    QString Texto;    // the line as read
+    QString Mensagem; // the read's message
+};
+
+struct TResultadoColetor
+{
+    int Gravadas = 0;  // lines appended
+    int Retiradas = 0; // negative quantities taken off the count
+    int FichasCriadas = 0;
+    QList<TRecusaColetor> Recusas;
+    int Aceitas() const { return Gravadas + Retiradas; }
+};
+
+namespace Coletor {
+
+// The read text of one collector line: "qtd*codigo" as it is, "codigo;qtd"
+// and "codigo,qtd" turned round, a bare code alone; upper case as the box
+// types it. Empty for a blank line.
+QString TextoLeitura(const QString &linha);
+
+// Lines of a collector file, UTF-8 or, when that does not decode, Latin-1.
+// Throws EDados naming the file when it cannot be read.
+QStringList LerArquivo(const QString &arquivo);
+
+// Puts the data module's header on count `numero` (zero-padded to six
+// digits) with its lines, items and parameter row open. Throws EDados when
+// the count is missing or confirmed, or its company does not read barcodes.
+void AbrirContagem(TDM &dm, const QString &numero);
+
+// Reads every line into the open count in one transaction. A storage
+// failure rolls everything back and throws EDados naming the line.
+// `progresso` hears (lines done, lines in all).
+TResultadoColetor Importar(TDM &dm, const QStringList &linhas, const std::function<void(int, int)> &progresso = {});
+
+} // namespace Coletor

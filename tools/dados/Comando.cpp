@@ -1,0 +1,52 @@
+#include "Comando.h"
+
+#include "ConfiguracaoBanco.h"
+#include "Session.h"
+#include "Unidade.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace Comando {
+
+int Uso(const QString &comando, const QString &problema, const char *textoUso)
+{
+    QTextStream erro(stderr);
+    erro << "tavo-dados " << comando << ": " << problema << "\n\n" << QString::fromUtf8(textoUso);
+    return SaidaUso;
+}
+
+int Falha(const QString &comando, const QString &problema)
+{
+    QTextStream(stderr) << "tavo-dados " << comando << ": " << problema << '\n';
+    return SaidaErro;
+}
+
+bool SepararConfig(QStringList &args, QString &config, QString &problema)
+{
+    const qsizetype i = args.indexOf(QStringLiteral("--config"));
+    if (i < 0)
+        return true;
+    if (i + 1 >= args.size() || args.at(i + 1).isEmpty()) {
+        problema = QStringLiteral("falta o ARQUIVO de --config");
+        return false;
+    }
+    config = args.at(i + 1);
+    args.remove(i, 2);
+    if (!QFileInfo(config).isFile()) {
+        problema = QStringLiteral("arquivo de --config não encontrado: %1").arg(config);
+        return false;
+    }
+    return true;
+}
+
+void AbrirSessao(TSession &sessao, const QString &pasta, const QString &config)
+{
+    const TConfiguracaoBanco banco = config.isEmpty() ? TConfiguracaoBanco{} : TConfiguracaoBanco::Ler(config);
+    Unidade::RegistrarAliases(sessao, pasta);
+    banco.Aplicar(sessao);
+    sessao.AddPassword(banco.Senha);
+    sessao.Open();
+}
+
+} // namespace Comando

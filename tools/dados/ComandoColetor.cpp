@@ -1,0 +1,101 @@
+#include "ComandoColetor.h"
+
+#include "Coletor.h"
+#include "Comando.h"
+#include "DM.h"
+#include "EngineError.h"
+#include "ErroDados.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextStream>
+
+namespace {
+
+const char *const TextoUso =
+    "Uso: tavo-dados coletor PASTA NUMERO ARQUIVO [--config ARQUIVO.ini]\n"
+    "\n"
+    "  Lê o ARQUIVO de um coletor de dados na contagem aberta NUMERO da unidade em PASTA.\n"
+    "  Cada linha passa pela mesma leitura da caixa de código de barras:\n"
+    "    qtd*código   código;qtd   código,qtd   ou só o código (quantidade 1)\n"
+    "  As linhas aceitas são gravadas como leituras; as recusadas são listadas com o\n"
+    "  número da linha e a mensagem da leitura. Uma falha ao gravar desfaz tudo.\n";
+
+const QString Nome = QStringLiteral("coletor");
+
+} // namespace
+
+namespace ComandoColetor {
+
+int Executar(int argc, char *argv[])
+{
+    // The data module keeps fonts for its grids, which needs a GUI application, but never a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(2);
+    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+        QTextStream(stdout) << QString::fromUtf8(TextoUso);
+        return 0;
+    }
+    QString config;
+    QString problema;
+    if (!Comando::SepararConfig(args, config, problema))
+        return Comando::Uso(Nome, problema, TextoUso);
+    if (args.size() != 3)
+        return Comando::Uso(Nome, QStringLiteral("são esperados 3 argumentos (PASTA NUMERO ARQUIVO), vieram %1").arg(args.size()),
+                            TextoUso);
+    const QString pasta = QDir::cleanPath(args.at(0));
+    if (!QFileInfo(pasta).isDir())
+        return Comando::Falha(Nome, QStringLiteral("unidade de dados não encontrada: %1").arg(QDir::toNativeSeparators(pasta)));
+
+    QTextStream saida(stdout);
+    try {
+        const QStringList linhas = Coletor::LerArquivo(args.at(2));
+        TDM dm;
+        DM = &dm;
+        struct TSemDM
+        {
+            ~TSemDM() { DM = nullptr; }
+        } semDM;
+        Comando::AbrirSessao(dm.Sessao(), pasta, config);
+        Coletor::AbrirContagem(dm, args.at(1));
+        int ultimo = -1;
+        const TResultadoColetor r = Coletor::Importar(dm, linhas, [&](int feitas, int total) {
+            const int pct = total > 0 ? feitas * 100 / total : 100;
+            if (pct != ultimo) {
+                ultimo = pct;
+                QTextStream(stderr) << QStringLiteral("\rLendo %1: %2 de %3 linhas (%4%)")
+                                           .arg(QFileInfo(args.at(2)).fileName())
+                                           .arg(feitas)
+                                           .arg(total)
+                                           .arg(pct)
+                                    << Qt::flush;
+            }
+        });
+        QTextStream(stderr) << '\n';
+        for (const TRecusaColetor &recusa : r.Recusas) {
+            QString mensagem = recusa.Mensagem;
+            mensagem.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+            saida << QStringLiteral("Linha %1 recusada (\"%2\"): %3").arg(recusa.Linha).arg(recusa.Texto, mensagem.simplified())
+                  << '\n';
+        }
+        saida << QStringLiteral("%1 linha(s) aceita(s) (%2 gravada(s), %3 retirada(s)), %4 recusada(s); %5 ficha(s) de estoque criada(s).")
+                     .arg(r.Aceitas())
+                     .arg(r.Gravadas)
+                     .arg(r.Retiradas)
+                     .arg(r.Recusas.size())
+                     .arg(r.FichasCriadas)
+              << '\n';
+        return 0;
+    } catch (const EDados &e) {
+        return Comando::Falha(Nome, e.Mensagem());
+    } catch (const EDBEngineError &e) {
+        return Comando::Falha(Nome, e.Message());
+    } catch (const std::exception &e) {
+        return Comando::Falha(Nome, QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace ComandoColetor

@@ -1,0 +1,70 @@
+#include "ComandoExportar.h"
+
+#include "Comando.h"
+#include "ConfiguracaoBanco.h"
+#include "EngineError.h"
+#include "ErroDados.h"
+#include "Exportacao.h"
+#include "Session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const char *const TextoUso =
+    "Uso: tavo-dados exportar PASTA EMPRESA NUMERO SAIDA [--config ARQUIVO.ini]\n"
+    "\n"
+    "  Leva a contagem NUMERO da EMPRESA, da unidade em PASTA, para fora:\n"
+    "    SAIDA.csv  as linhas da contagem em CSV (UTF-8, \";\", vírgula decimal, dd/mm/aaaa)\n"
+    "    SAIDA      uma pasta (criada se faltar) com TAB_INVC.DB e TAB_INVI.DB em Paradox,\n"
+    "               com os campos da família e a senha das tabelas (SENHA de --config)\n"
+    "  Tabelas de contagem já presentes na pasta nunca são substituídas.\n";
+
+const QString Nome = QStringLiteral("exportar");
+
+} // namespace
+
+namespace ComandoExportar {
+
+int Executar(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(2);
+    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+        QTextStream(stdout) << QString::fromUtf8(TextoUso);
+        return 0;
+    }
+    QString config;
+    QString problema;
+    if (!Comando::SepararConfig(args, config, problema))
+        return Comando::Uso(Nome, problema, TextoUso);
+    if (args.size() != 4)
+        return Comando::Uso(Nome, QStringLiteral("são esperados 4 argumentos (PASTA EMPRESA NUMERO SAIDA), vieram %1").arg(args.size()),
+                            TextoUso);
+    const QString pasta = QDir::cleanPath(args.at(0));
+    if (!QFileInfo(pasta).isDir())
+        return Comando::Falha(Nome, QStringLiteral("unidade de dados não encontrada: %1").arg(QDir::toNativeSeparators(pasta)));
+    try {
+        const TConfiguracaoBanco banco = config.isEmpty() ? TConfiguracaoBanco{} : TConfiguracaoBanco::Ler(config);
+        TSession sessao;
+        Comando::AbrirSessao(sessao, pasta, config);
+        const TResumoExportacao r = Exportacao::Exportar(sessao, args.at(1).trimmed(), args.at(2), args.at(3), banco.Senha);
+        QTextStream saida(stdout);
+        saida << QStringLiteral("Contagem %1 da empresa %2: %3 linha(s) exportada(s).")
+                     .arg(args.at(2).trimmed(), args.at(1).trimmed())
+                     .arg(r.Linhas)
+              << '\n';
+        for (const QString &arquivo : r.Arquivos)
+            saida << "  " << QDir::toNativeSeparators(arquivo) << '\n';
+        return 0;
+    } catch (const EDados &e) {
+        return Comando::Falha(Nome, e.Mensagem());
+    } catch (const EDBEngineError &e) {
+        return Comando::Falha(Nome, e.Message());
+    }
+}
+
+} // namespace ComandoExportar

@@ -1,0 +1,90 @@
+#include "ComandoImportar.h"
+
+#include "Comando.h"
+#include "EngineError.h"
+#include "ErroDados.h"
+#include "Importacao.h"
+#include "Session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const char *const TextoUso =
+    "Uso: tavo-dados importar ORIGEM PASTA [--config ARQUIVO.ini] [--contagens]\n"
+    "\n"
+    "  Traz das tabelas Paradox da família, na unidade ORIGEM (Sistemas\\VENDAS, CADASTRO e\n"
+    "  ESTOQUE, nomes em qualquer caixa), as tabelas que este programa lê: EMPRESAS, CONTRDIA,\n"
+    "  P_BALWIN, ITENS, SDESTQ e ESTQPRM; com --contagens, também TAB_INVC e TAB_INVI.\n"
+    "  Os dados da unidade PASTA (ou do servidor de --config) são trocados numa só transação:\n"
+    "  tudo ou nada. Um valor mais largo que o campo é recusado, nunca cortado.\n";
+
+const QString Nome = QStringLiteral("importar");
+
+} // namespace
+
+namespace ComandoImportar {
+
+int Executar(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(2);
+    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+        QTextStream(stdout) << QString::fromUtf8(TextoUso);
+        return 0;
+    }
+    QString config;
+    QString problema;
+    if (!Comando::SepararConfig(args, config, problema))
+        return Comando::Uso(Nome, problema, TextoUso);
+    const bool contagens = args.removeAll(QStringLiteral("--contagens")) > 0;
+    if (args.size() != 2)
+        return Comando::Uso(Nome, QStringLiteral("são esperados ORIGEM e PASTA, vieram %1 argumento(s)").arg(args.size()), TextoUso);
+    const QString origem = QDir::cleanPath(args.at(0));
+    const QString pasta = QDir::cleanPath(args.at(1));
+    if (!QFileInfo(origem).isDir())
+        return Comando::Falha(Nome, QStringLiteral("unidade de origem não encontrada: %1").arg(QDir::toNativeSeparators(origem)));
+    if (!QFileInfo(pasta).isDir())
+        return Comando::Falha(Nome, QStringLiteral("unidade de dados não encontrada: %1").arg(QDir::toNativeSeparators(pasta)));
+    QTextStream erro(stderr);
+    try {
+        QElapsedTimer relogio;
+        relogio.start();
+        TSession sessao;
+        Comando::AbrirSessao(sessao, pasta, config);
+        int ultimo = -1;
+        QString tabelaAtual;
+        const QList<TTabelaImportada> resumo = Importacao::Importar(origem, sessao, contagens, [&](const QString &tabela, int feitas, int total) {
+            const int pct = total > 0 ? feitas * 100 / total : 100;
+            if (tabela != tabelaAtual) {
+                if (!tabelaAtual.isEmpty())
+                    erro << '\n';
+                tabelaAtual = tabela;
+                ultimo = -1;
+            }
+            if (pct != ultimo) {
+                ultimo = pct;
+                erro << QStringLiteral("\r%1: %2 de %3 linhas (%4%)").arg(tabela).arg(feitas).arg(total).arg(pct) << Qt::flush;
+            }
+        });
+        erro << '\n';
+        QTextStream saida(stdout);
+        saida << QStringLiteral("Importação concluída em %1 s:").arg(double(relogio.elapsed()) / 1000.0, 0, 'f', 1) << '\n';
+        for (const TTabelaImportada &t : resumo)
+            saida << QStringLiteral("  %1: %2 linha(s) de %3").arg(t.Tabela).arg(t.Linhas).arg(QDir::toNativeSeparators(t.Arquivo))
+                  << '\n';
+        return 0;
+    } catch (const EDados &e) {
+        erro << '\n';
+        return Comando::Falha(Nome, e.Mensagem() + QStringLiteral("; nada foi alterado"));
+    } catch (const EDBEngineError &e) {
+        erro << '\n';
+        return Comando::Falha(Nome, e.Message() + QStringLiteral("; nada foi alterado"));
+    }
+}
+
+} // namespace ComandoImportar

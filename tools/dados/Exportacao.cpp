@@ -1,0 +1,175 @@
+#include "Exportacao.h"
+
+#include "CsvWriter.h"
+#include "ErroDados.h"
+#include "PxLib.h"
+#include "Session.h"
+#include "Tabelas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// The remark of a count keeps its first 240 characters in the record.
+constexpr int LarguraMemo = 240;
+
+QString Quoted(const QString &valor)
+{
+    QString t = valor;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString Lista(const TTableDef &def, const QString &correlacao)
+{
+    QStringList campos;
+    for (const TFieldDef &f : def.Fields)
+        campos << correlacao + QStringLiteral(".\"") + f.Name + QLatin1Char('"');
+    return campos.join(QStringLiteral(", "));
+}
+
+TResultSet Ler(TSession &sessao, const TTableDef &def, const QString &onde, const QString &ordem = QString())
+{
+    const QString correlacao = def.Name == QLatin1String("TAB_INVC") ? QStringLiteral("Tab_invc") : QStringLiteral("Tab_invi");
+    QString sql = QStringLiteral("select %1 from \":N_ESTOQUE:%2\" %2 where %3").arg(Lista(def, correlacao), correlacao, onde);
+    if (!ordem.isEmpty())
+        sql += QStringLiteral(" order by ") + correlacao + QStringLiteral(".\"") + ordem + QLatin1Char('"');
+    return sessao.Select(sql, QStringLiteral("N_ESTOQUE"));
+}
+
+void GravarCsv(const TTableDef &def, const TResultSet &linhas, const QString &saida)
+{
+    QSaveFile f(saida);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EDados(QStringLiteral("não foi possível criar %1: %2").arg(QDir::toNativeSeparators(saida), f.errorString()));
+    TCsvWriter csv(&f);
+    QStringList nomes;
+    for (const TFieldDef &c : def.Fields)
+        nomes << c.Name;
+    bool ok = csv.WriteLine(nomes);
+    for (const QVariantList &linha : linhas.Rows)
+        ok = ok && csv.WriteLine(linha);
+    if (!ok || !f.commit())
+        throw EDados(QStringLiteral("não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(saida), f.errorString()));
+}
+
+void GravarParadox(const QString &arquivo, const TTableDef &def, const TResultSet &linhas, const QString &senha)
+{
+    auto tabela = TTabelaParadox::Criar(arquivo, Exportacao::CamposParadox(def), senha);
+    int n = 0;
+    for (const QVariantList &linha : linhas.Rows) {
+        ++n;
+        // pxlib points a protected table's long memo at the wrong place in the .MB.
+        for (qsizetype i = 0; i < def.Fields.size(); ++i)
+            if (!senha.isEmpty() && def.Fields.at(i).DataType == TFieldType::ftMemo && linha.at(i).toString().size() > LarguraMemo)
+                throw EDados(QStringLiteral("tabela %1, linha %2, campo \"%3\": mais de %4 caracteres não cabem na tabela protegida")
+                                 .arg(def.Name)
+                                 .arg(n)
+                                 .arg(def.Fields.at(i).Name)
+                                 .arg(LarguraMemo));
+        tabela->Inserir(linha, n);
+    }
+}
+
+} // namespace
+
+namespace Exportacao {
+
+QList<TCampoParadox> CamposParadox(const TTableDef &def)
+{
+    QList<TCampoParadox> campos;
+    for (const TFieldDef &f : def.Fields) {
+        switch (f.DataType) {
+        case TFieldType::ftString:
+            campos << TCampoParadox{f.Name, pxfAlpha, f.Size, 0};
+            break;
+        case TFieldType::ftFloat:
+            campos << TCampoParadox{f.Name, pxfNumber, 8, 0};
+            break;
+        case TFieldType::ftCurrency:
+            campos << TCampoParadox{f.Name, pxfCurrency, 8, 0};
+            break;
+        case TFieldType::ftDate:
+            campos << TCampoParadox{f.Name, pxfDate, 4, 0};
+            break;
+        case TFieldType::ftMemo:
+            campos << TCampoParadox{f.Name, pxfMemoBLOb, LarguraMemo + 10, 0};
+            break;
+        }
+    }
+    return campos;
+}
+
+TResumoExportacao Exportar(TSession &sessao, const QString &empresa, const QString &numero, const QString &saida,
+                           const QString &senha)
+{
+    bool ok = false;
+    const qint64 n = numero.trimmed().toLongLong(&ok);
+    if (!ok || n <= 0 || n > 999999)
+        throw EDados(QStringLiteral("número de contagem inválido: \"%1\"").arg(numero));
+    const QString chave = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+    const TTableDef cab = Tabelas::Tab_Invc();
+    const TTableDef lin = Tabelas::Tab_Invi();
+    const TResultSet cabecalho = Ler(sessao, cab,
+                                     QStringLiteral("(Tab_invc.\"Numero do Lancamento\" = %1) and (Tab_invc.\"Codigo da Empresa\" = %2)")
+                                         .arg(Quoted(chave), Quoted(empresa)));
+    if (cabecalho.Rows.isEmpty())
+        throw EDados(QStringLiteral("contagem %1 da empresa %2 não encontrada").arg(chave, empresa));
+    const TResultSet linhas = Ler(sessao, lin,
+                                  QStringLiteral("(Tab_invi.\"Numero do Lancamento\" = %1) and (Tab_invi.\"Codigo da Empresa\" = %2)")
+                                      .arg(Quoted(chave), Quoted(empresa)),
+                                  QStringLiteral("Sequencia"));
+    TResumoExportacao r;
+    r.Linhas = int(linhas.Rows.size());
+    if (saida.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        GravarCsv(lin, linhas, saida);
+        r.Arquivos << saida;
+        return r;
+    }
+
+    const QDir pasta(saida);
+    for (const QString &nome : {QStringLiteral("TAB_INVC"), QStringLiteral("TAB_INVI")})
+        for (const QString &existente : pasta.entryList(QDir::Files))
+            if (QFileInfo(existente).completeBaseName().compare(nome, Qt::CaseInsensitive) == 0)
+                throw EDados(QStringLiteral("%1 já existe; escolha uma pasta sem as tabelas de contagem")
+                                 .arg(QDir::toNativeSeparators(pasta.filePath(existente))));
+    const bool criouPasta = !pasta.exists();
+    if (criouPasta && !QDir().mkpath(saida))
+        throw EDados(QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(saida)));
+    // Written under temporary names and renamed together, so a failure leaves nothing.
+    const QString sufixo = QStringLiteral(".tmp-tavo");
+    const QStringList finais{pasta.filePath(QStringLiteral("TAB_INVC.DB")), pasta.filePath(QStringLiteral("TAB_INVC.MB")),
+                             pasta.filePath(QStringLiteral("TAB_INVI.DB"))};
+    const auto limpar = [&] {
+        for (const QString &f : finais)
+            QFile::remove(QFileInfo(f).dir().filePath(QFileInfo(f).completeBaseName() + sufixo + QLatin1Char('.')
+                                                      + QFileInfo(f).suffix()));
+        if (criouPasta)
+            QDir().rmdir(saida);
+    };
+    try {
+        GravarParadox(pasta.filePath(QStringLiteral("TAB_INVC") + sufixo + QStringLiteral(".DB")), cab, cabecalho, senha);
+        GravarParadox(pasta.filePath(QStringLiteral("TAB_INVI") + sufixo + QStringLiteral(".DB")), lin, linhas, senha);
+    } catch (const EDados &e) {
+        limpar();
+        // The temporary name means nothing to the operator.
+        QString m = e.Mensagem();
+        throw EDados(m.replace(sufixo, QString()));
+    }
+    for (const QString &f : finais) {
+        const QString temp =
+            QFileInfo(f).dir().filePath(QFileInfo(f).completeBaseName() + sufixo + QLatin1Char('.') + QFileInfo(f).suffix());
+        if (QFile::exists(temp) && !QFile::rename(temp, f)) {
+            limpar();
+            throw EDados(QStringLiteral("não foi possível gravar %1").arg(QDir::toNativeSeparators(f)));
+        }
+        if (QFile::exists(f))
+            r.Arquivos << f;
+    }
+    return r;
+}
+
+} // namespace Exportacao
