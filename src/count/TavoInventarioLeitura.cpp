@@ -5,6 +5,7 @@
 #include "BibDados.h"
 #include "Bibliot.h"
 #include "CursorAmpulheta.h"
+#include "CustoUnitario.h"
 #include "DM.h"
 #include "EngineError.h"
 #include "Leitura.h"
@@ -88,11 +89,8 @@ void TfrmTavoInventario::cxedt_Cod_BarrasKeyDown(QKeyEvent *Key)
         TQuery *Qry = Dados.GetDados();
         if (!Qry->IsEmpty()) {
             TemSaldo = true;
-            const double Saldo = Campo(Qry, "Saldo Atual")->AsFloat();
-            if (Saldo > 0)
-                Custo = Truncar_Decimais(3, Campo(Qry, "Custo Total Atual")->AsFloat() / Saldo);
-            if (Custo == 0)
-                Custo = Truncar_Decimais(3, Campo(Qry, "Ultimo Custo Atual")->AsFloat());
+            Custo = Custo_Unitario(Campo(Qry, "Saldo Atual")->AsFloat(), Campo(Qry, "Custo Total Atual")->AsFloat(),
+                                   Campo(Qry, "Ultimo Custo Atual")->AsFloat());
         }
     }
     if (!TemSaldo && !Criar_Ficha_Estoque(Empresa, CodigoItem))

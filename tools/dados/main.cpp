@@ -1,6 +1,7 @@
 // tavo-dados: creates the directories and tables of a data drive, empty or
 // filled with a demonstration company set. Never writes over existing data.
 
+#include "ComandoDivergencias.h"
 #include "ConfiguracaoBanco.h"
 #include "CriadorUnidade.h"
 #include "EngineError.h"
@@ -21,12 +22,15 @@ const char *const TextoUso =
     "Uso: tavo-dados criar PASTA [--config ARQUIVO.ini]\n"
     "     tavo-dados demo PASTA [--itens N] [--semente N] [--config ARQUIVO.ini]\n"
     "     tavo-dados relatorio PASTA EMPRESA DATA SAIDA\n"
+    "     tavo-dados divergencias PASTA EMPRESA DATA SAIDA [--config ARQUIVO.ini]\n"
     "\n"
     "  criar  cria em PASTA os diretórios e as tabelas vazias de uma nova unidade de dados\n"
     "  demo   cria em PASTA uma unidade de demonstração: empresas, itens, controles do dia,\n"
     "         saldos deste mês e do anterior e algumas contagens\n"
     "  relatorio  grava em SAIDA (.prn, .txt ou .pdf) o relatório da contagem da EMPRESA\n"
     "         na DATA (dd/mm/aaaa); \"tavo-dados relatorio --help\" explica\n"
+    "  divergencias  grava em SAIDA (.csv, .prn, .txt ou .pdf) as contagens da EMPRESA na\n"
+    "         DATA contra o saldo em estoque; \"tavo-dados divergencias --help\" explica\n"
     "\n"
     "  --config  lê a seção [BANCO] do arquivo (como TavoQuadrel.ini): com DRIVER=POSTGRESQL,\n"
     "         as tabelas são criadas no servidor (SERVIDOR, PORTA, BANCO, USUARIO, SENHA),\n"
@@ -56,6 +60,8 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "relatorio") == 0)
         return Relatorio::Executar(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "divergencias") == 0)
+        return ComandoDivergencias::Executar(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
