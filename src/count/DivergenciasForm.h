@@ -4,6 +4,7 @@
 // counted item and per item in stock nobody counted, with the footers the
 // manager reads first (items, over, under, net value).
 
+#include "Divergencias.h"
 #include "FormModelo.h"
 
 #include <QDate>
@@ -20,7 +21,6 @@ class TDivergenciasDataSet;
 class TImageButton;
 class TRibbonBar;
 class TSession;
-struct TDivergencia;
 
 class TfrmDivergencias : public TformModelo
 {
