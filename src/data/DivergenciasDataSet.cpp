@@ -31,6 +31,13 @@ QVariant ValorDoCampo(const TDivergencia &d, int campo)
     return {};
 }
 
+template<typename Menor>
+void Ordenar_Indices(std::vector<int> &indices, Menor menor)
+{
+    if (!std::is_sorted(indices.begin(), indices.end(), menor))
+        std::stable_sort(indices.begin(), indices.end(), menor);
+}
+
 } // namespace
 
 TDivergenciasDataSet::TDivergenciasDataSet(QObject *parent) : TDataSet(parent) {}
@@ -104,18 +111,31 @@ void TDivergenciasDataSet::Reconstruir()
     if (!Active())
         return;
     m_visiveis.clear();
+    m_visiveis.reserve(m_todas.size());
     for (int i = 0; i < int(m_todas.size()); ++i)
         if (!m_ocultar || m_todas.at(size_t(i)).Contada)
             m_visiveis.push_back(i);
-    // The rows come in item-code order; a stable sort keeps it among equals.
-    const bool texto = m_campo <= Unidade;
-    std::stable_sort(m_visiveis.begin(), m_visiveis.end(), [this, texto](int a, int b) {
-        const QVariant va = ValorDoCampo(m_todas.at(size_t(a)), m_campo);
-        const QVariant vb = ValorDoCampo(m_todas.at(size_t(b)), m_campo);
-        const int c = texto ? va.toString().compare(vb.toString())
-                            : (va.toDouble() < vb.toDouble() ? -1 : (vb.toDouble() < va.toDouble() ? 1 : 0));
-        return m_ordem == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
+    // Keys read once; the rows come in item-code order, which a stable sort
+    // keeps among equals and which needs no sort at all when asked for again.
+    const bool crescente = m_ordem == Qt::AscendingOrder;
+    if (m_campo <= Unidade) {
+        std::vector<const QString *> chave;
+        chave.reserve(m_todas.size());
+        for (const TDivergencia &d : m_todas)
+            chave.push_back(m_campo == Item ? &d.Item : m_campo == Descricao ? &d.Descricao : &d.Unidade);
+        Ordenar_Indices(m_visiveis, [&chave, crescente](int a, int b) {
+            const int c = chave[size_t(a)]->compare(*chave[size_t(b)]);
+            return crescente ? c < 0 : c > 0;
+        });
+    } else {
+        std::vector<double> chave;
+        chave.reserve(m_todas.size());
+        for (const TDivergencia &d : m_todas)
+            chave.push_back(ValorDoCampo(d, m_campo).toDouble());
+        Ordenar_Indices(m_visiveis, [&chave, crescente](int a, int b) {
+            return crescente ? chave[size_t(a)] < chave[size_t(b)] : chave[size_t(b)] < chave[size_t(a)];
+        });
+    }
     SetCurrent(m_visiveis.empty() ? -1 : 0);
     SetEofBof(m_visiveis.empty(), true);
     emit DataReset();

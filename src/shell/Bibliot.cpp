@@ -10,7 +10,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
+#include <string_view>
 
 QString gCod_Empresa;
 QString gNumero_Controle_Dia;
@@ -31,11 +33,6 @@ QLocale Locale_Numeros()
     locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator
                             | QLocale::OmitLeadingZeroInExponent);
     return locale;
-}
-
-bool Tem_Expoente(const QLocale &locale, const QString &texto)
-{
-    return texto.contains(locale.exponential(), Qt::CaseInsensitive);
 }
 
 // Shortest general form with 15 significant digits: fixed notation from
@@ -234,18 +231,22 @@ QString Cor_Ribbon()
 
 double Truncar_Decimais(int Casas, double Valor)
 {
-    const QLocale locale = Locale_Numeros();
-    const QString texto = Texto_Geral(locale, Valor);
-    if (Tem_Expoente(locale, texto))
+    // The general text of Texto_Geral written without the locale, which only
+    // changes the separator: the variance cuts the cost of every item of a
+    // shop, and a formatted QString per item costs most of a second.
+    char texto[64];
+    const std::to_chars_result escrito =
+        std::to_chars(texto, texto + sizeof texto, Valor, std::chars_format::general, 15);
+    if (escrito.ec != std::errc())
         return Valor;
-    const QString separador = locale.decimalPoint();
-    const qsizetype posicao = texto.indexOf(separador);
-    if (posicao < 0)
+    const std::string_view geral(texto, size_t(escrito.ptr - texto));
+    if (geral.find_first_of("eEnNiI") != std::string_view::npos)
         return Valor;
-    QString cortado = texto.left(posicao);
-    if (Casas > 0)
-        cortado += texto.mid(posicao, separador.size() + Casas);
-    bool ok = false;
-    const double resultado = locale.toDouble(cortado, &ok);
-    return ok ? resultado : Valor;
+    const size_t ponto = geral.find('.');
+    if (ponto == std::string_view::npos)
+        return Valor;
+    const size_t fim = Casas > 0 ? std::min(geral.size(), ponto + 1 + size_t(Casas)) : ponto;
+    double resultado = 0;
+    const std::from_chars_result lido = std::from_chars(texto, texto + fim, resultado);
+    return lido.ec == std::errc() && lido.ptr == texto + fim ? resultado : Valor;
 }
