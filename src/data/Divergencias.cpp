@@ -38,27 +38,28 @@ std::vector<TDivergencia> Divergencias::Calcular(TSession &sessao, const QString
 {
     TBackend &banco = sessao.Backend();
     TComando c(banco.Dialect());
-    // Counted lines summed per item over every count of the company and day;
-    // the month's balances; the union of both, then the item master's names.
-    QString sql = QStringLiteral("WITH c AS (SELECT l.\"Codigo do Item\" AS item, SUM(l.\"Quantidade\") AS qtd, "
-                                 "MAX(l.\"Descricao do Item\") AS descr, MAX(l.\"Unidade\") AS un FROM %1 l WHERE ")
+    // Count lines and the month's balances in one stream, added up per item:
+    // no join between the two large sets, so no plan can turn quadratic
+    // whatever indexes a drive carries. Then the item master's names.
+    QString sql = QStringLiteral("SELECT g.item, COALESCE(i.\"Descricao do Item\", g.descr), "
+                                 "COALESCE(i.\"Unidade Fiscal\", g.un), g.qtd, g.saldo, g.custo, g.ultimo FROM ("
+                                 "SELECT u.item AS item, SUM(u.qtd) AS qtd, MAX(u.saldo) AS saldo, MAX(u.custo) AS custo, "
+                                 "MAX(u.ultimo) AS ultimo, MAX(u.descr) AS descr, MAX(u.un) AS un FROM ("
+                                 "SELECT l.\"Codigo do Item\" AS item, l.\"Quantidade\" AS qtd, NULL AS saldo, "
+                                 "NULL AS custo, NULL AS ultimo, l.\"Descricao do Item\" AS descr, l.\"Unidade\" AS un "
+                                 "FROM %1 l WHERE ")
                       .arg(c.Tabela(QStringLiteral("TAB_INVI")));
     sql += QStringLiteral("l.\"Codigo da Empresa\" = ") + c.Valor(empresa);
     sql += QStringLiteral(" AND l.\"Data_Inclusao\" = ") + c.Valor(banco.Dialect().DateToStorage(data));
-    sql += QStringLiteral(" GROUP BY l.\"Codigo do Item\"), s AS (SELECT e.\"Codigo do Item\" AS item, "
-                          "e.\"Saldo Atual\" AS saldo, e.\"Custo Total Atual\" AS custo, "
-                          "e.\"Ultimo Custo Atual\" AS ultimo FROM %1 e WHERE ")
+    sql += QStringLiteral(" UNION ALL SELECT e.\"Codigo do Item\", NULL, e.\"Saldo Atual\", e.\"Custo Total Atual\", "
+                          "e.\"Ultimo Custo Atual\", NULL, NULL FROM %1 e WHERE ")
                .arg(c.Tabela(QStringLiteral("SDESTQ")));
     sql += QStringLiteral("e.\"Codigo da Empresa\" = ") + c.Valor(empresa);
     sql += QStringLiteral(" AND e.\"Ano Referencia\" = ") + c.Valor(data.toString(QStringLiteral("yyyy")));
     sql += QStringLiteral(" AND e.\"Mes Referencia\" = ") + c.Valor(data.toString(QStringLiteral("MM")));
-    sql += QStringLiteral("), d AS (SELECT c.item, c.qtd, c.descr, c.un, s.saldo, s.custo, s.ultimo "
-                          "FROM c LEFT JOIN s ON s.item = c.item "
-                          "UNION ALL SELECT s.item, NULL, NULL, NULL, s.saldo, s.custo, s.ultimo FROM s "
-                          "WHERE s.saldo <> 0 AND NOT EXISTS (SELECT 1 FROM c WHERE c.item = s.item)) "
-                          "SELECT d.item, COALESCE(i.\"Descricao do Item\", d.descr), "
-                          "COALESCE(i.\"Unidade Fiscal\", d.un), d.qtd, d.saldo, d.custo, d.ultimo "
-                          "FROM d LEFT JOIN %1 i ON i.\"Codigo do Item\" = d.item ORDER BY d.item")
+    // Counted, or in stock (a bare stock card has no balance: not in stock).
+    sql += QStringLiteral(") u GROUP BY u.item HAVING COUNT(u.qtd) > 0 OR MAX(u.saldo) <> 0) g "
+                          "LEFT JOIN %1 i ON i.\"Codigo do Item\" = g.item ORDER BY g.item")
                .arg(c.Tabela(QStringLiteral("ITENS")));
     c.comando.Sql = sql;
 
