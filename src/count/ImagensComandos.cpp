@@ -27,6 +27,7 @@ QIcon Imagem(int numero)
         {"go-home", "user-home"},                  // 12
         {"list-remove", "edit-delete"},            // 13 Excluir item
         {"edit-clear", "list-remove"},             // 14 Excluir item pelo código
+        {"view-statistics", "office-chart-bar"},   // 15 Divergências
     };
     if (numero < 0 || numero >= int(std::size(nomes)))
         return QIcon();

@@ -5,7 +5,9 @@
 #include "DBGrid.h"
 #include "DM.h"
 #include "DataSource.h"
+#include "DivergenciasForm.h"
 #include "GridColumn.h"
+#include "ImagensComandos.h"
 #include "Mensagens.h"
 #include "Query.h"
 #include "TDateCombo.h"
@@ -43,6 +45,7 @@ void Largura_Data(TDateCombo *data)
 TfrmInventario_Busca::TfrmInventario_Busca(QWidget *parent)
     : TfrmModeloBusca(DM->cxStyle1, DM->cxStyle2, parent, QSize(700, 423)),
       act_Selecionar(new QAction(QStringLiteral("&Selecionar"), ActionList)),
+      act_Divergencias(new QAction(QStringLiteral("&Divergências"), ActionList)),
       dxcb_Empresa(new TLookupComboBox(this)),
       dxdate_Data_Inicial(Data_Barra(QStringLiteral("Data de Inclusão de"), this)),
       dxdate_Data_Final(Data_Barra(QStringLiteral("à"), this)),
@@ -61,6 +64,11 @@ TfrmInventario_Busca::TfrmInventario_Busca(QWidget *parent)
     act_Selecionar->setIcon(cxSmallImages.at(2));
     addAction(act_Selecionar);
     connect(act_Selecionar, &QAction::triggered, this, [this] { act_SelecionarExecute(); });
+    act_Divergencias->setObjectName(QStringLiteral("act_Divergencias"));
+    act_Divergencias->setIcon(ImagensComandos::Imagem(15));
+    act_Divergencias->setToolTip(QStringLiteral("Compara as contagens da empresa e data escolhidas com o saldo em estoque."));
+    addAction(act_Divergencias);
+    connect(act_Divergencias, &QAction::triggered, this, [this] { act_DivergenciasExecute(); });
 
     dxcb_Empresa->setObjectName(QStringLiteral("dxcb_Empresa"));
     dxcb_Empresa->setToolTip(QStringLiteral("Empresa"));
@@ -96,6 +104,8 @@ TfrmInventario_Busca::TfrmInventario_Busca(QWidget *parent)
     dxlgbtn_Buscar->setObjectName(QStringLiteral("dxlgbtn_Buscar"));
     dxlgbtn_Selecionar = dxBarOpcoes->AddLargeButton(act_Selecionar);
     dxlgbtn_Selecionar->setObjectName(QStringLiteral("dxlgbtn_Selecionar"));
+    dxlgbtn_Divergencias = dxBarOpcoes->AddLargeButton(act_Divergencias);
+    dxlgbtn_Divergencias->setObjectName(QStringLiteral("dxlgbtn_Divergencias"));
     dxBarOpcoes->AddSeparator();
     dslgbtn_Fechar = dxBarOpcoes->AddLargeButton(act_Fechar);
     dslgbtn_Fechar->setObjectName(QStringLiteral("dslgbtn_Fechar"));
@@ -131,6 +141,7 @@ void TfrmInventario_Busca::FormShow()
 {
     TfrmModeloBusca::FormShow();
     act_Selecionar->setEnabled(false);
+    act_Divergencias->setEnabled(false);
     dxcb_Empresa->setFocus();
     const QDate hoje = QDate::currentDate();
     dxdate_Data_Inicial->SetDate(hoje.addDays(-15));
@@ -189,6 +200,7 @@ void TfrmInventario_Busca::dsInventarioDataChange()
 {
     const TDataSet *resultado = dsInventario->DataSet();
     act_Selecionar->setEnabled(resultado && resultado->Active() && !resultado->IsEmpty());
+    act_Divergencias->setEnabled(act_Selecionar->isEnabled());
 }
 
 void TfrmInventario_Busca::act_SelecionarExecute()
@@ -202,6 +214,15 @@ void TfrmInventario_Busca::act_SelecionarExecute()
     fCod_Empresa = Qry->FieldByName(QStringLiteral("Codigo da Empresa"))->AsString();
     fData_Inclusao = Qry->FieldByName(QStringLiteral("Data_Inclusao"))->AsString();
     accept();
+}
+
+void TfrmInventario_Busca::act_DivergenciasExecute()
+{
+    if (!Dados || !Dados->Qry || !Dados->Qry->Active() || Dados->Qry->IsEmpty())
+        return;
+    const TQuery *Qry = Dados->Qry;
+    TfrmDivergencias::Abrir(Qry->FieldByName(QStringLiteral("Codigo da Empresa"))->AsString(),
+                            Qry->FieldByName(QStringLiteral("Data_Inclusao"))->AsDate(), this);
 }
 
 void TfrmInventario_Busca::cxTableViewDblClick()

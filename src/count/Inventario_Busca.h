@@ -42,11 +42,14 @@ public:
     QString fNum_lancto;
 
     QAction *act_Selecionar;
+    // The chosen row's company and date against the books, without leaving the search.
+    QAction *act_Divergencias;
     TLookupComboBox *dxcb_Empresa;
     TDateCombo *dxdate_Data_Inicial;
     TDateCombo *dxdate_Data_Final;
     TImageButton *dxlgbtn_Buscar;
     TImageButton *dxlgbtn_Selecionar;
+    TImageButton *dxlgbtn_Divergencias;
     TImageButton *dslgbtn_Fechar;
     QMenu *dxPopup;
     TDataSource *dsInventario;
@@ -64,6 +67,7 @@ private:
     void dxdate_Data_FinalKeyDown(QKeyEvent *Key);
     void dsInventarioDataChange();
     void act_SelecionarExecute();
+    void act_DivergenciasExecute();
     void cxTableViewDblClick();
     void Liberar_Dados();
 

@@ -2,6 +2,7 @@
 
 #include "BibDados.h"
 #include "Bibliot.h"
+#include "CustoUnitario.h"
 #include "DM.h"
 #include "EngineError.h"
 #include "Leitura.h"
@@ -85,11 +86,8 @@ TResultadoLeitura Ler(TDM &dm, const QString &texto, const TAcoesLeitura &acoes)
         TQuery *Qry = Dados.GetDados();
         if (!Qry->IsEmpty()) {
             TemSaldo = true;
-            const double Saldo = Campo(Qry, "Saldo Atual")->AsFloat();
-            if (Saldo > 0)
-                Custo = Truncar_Decimais(3, Campo(Qry, "Custo Total Atual")->AsFloat() / Saldo);
-            if (Custo == 0)
-                Custo = Truncar_Decimais(3, Campo(Qry, "Ultimo Custo Atual")->AsFloat());
+            Custo = Custo_Unitario(Campo(Qry, "Saldo Atual")->AsFloat(), Campo(Qry, "Custo Total Atual")->AsFloat(),
+                                   Campo(Qry, "Ultimo Custo Atual")->AsFloat());
         }
     }
     if (!TemSaldo) {

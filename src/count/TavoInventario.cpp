@@ -142,9 +142,13 @@ void TfrmTavoInventario::CriarComandos()
     act_Excluir_Item_Cod_Barra = Comando(this, "act_Excluir_Item_Cod_Barra", "Exclui item pelo código de barras",
                                          "Exclui um item pelo código de barras.", 14,
                                          {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D)});
+    act_Divergencias = Comando(this, "act_Divergencias", "Divergências",
+                               "Compara as contagens da empresa e data com o saldo em estoque.", 15,
+                               {QKeySequence(Qt::Key_F7)});
     const QList<QAction *> todos = {act_Novo,     act_Alterar,   act_Excluir,      act_Gravar,
                                     act_Localizar, act_Sair,     act_Desfazer,     act_Atualizar,
-                                    act_Imprimir, act_Excluir_Item, act_Excluir_Item_Cod_Barra};
+                                    act_Imprimir, act_Excluir_Item, act_Excluir_Item_Cod_Barra,
+                                    act_Divergencias};
     addActions(todos);
 
     // Handlers run to their end; an engine error that escapes one is reported
@@ -176,6 +180,7 @@ void TfrmTavoInventario::CriarComandos()
     ligar(act_Desfazer, &TfrmTavoInventario::act_DesfazerExecute);
     ligar(act_Atualizar, &TfrmTavoInventario::act_AtualizarExecute);
     ligar(act_Imprimir, &TfrmTavoInventario::act_ImprimirExecute);
+    ligar(act_Divergencias, &TfrmTavoInventario::act_DivergenciasExecute);
     ligar(act_Excluir_Item, &TfrmTavoInventario::act_Excluir_ItemExecute);
     ligar(act_Excluir_Item_Cod_Barra, &TfrmTavoInventario::act_Excluir_Item_Cod_BarraExecute);
 }
@@ -205,6 +210,7 @@ void TfrmTavoInventario::CriarRibbon()
     bar->AddSeparator();
     dxlgbtn_Imprimir = botao(act_Imprimir, "dxlgbtn_Imprimir");
     dxlgbtn_Localizar = botao(act_Localizar, "dxlgbtn_Localizar");
+    dxlgbtn_Divergencias = botao(act_Divergencias, "dxlgbtn_Divergencias");
     bar->AddSeparator();
     dxlgbtn_Sair = botao(act_Sair, "dxlgbtn_Sair");
     dxlgbtn_Excluir->AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -430,6 +436,7 @@ void TfrmTavoInventario::AplicarModoComandos()
     act_Atualizar->setEnabled(navegando);
     act_Excluir->setEnabled(m == TModoForm::Visualizacao);
     act_Imprimir->setEnabled(m == TModoForm::Visualizacao);
+    act_Divergencias->setEnabled(m == TModoForm::Visualizacao);
     act_Localizar->setEnabled(navegando);
     act_Excluir_Item->setEnabled(false);
     act_Excluir_Item_Cod_Barra->setEnabled(false);

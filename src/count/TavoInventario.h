@@ -61,6 +61,7 @@ public:
     QAction *act_Imprimir;
     QAction *act_Excluir_Item;
     QAction *act_Excluir_Item_Cod_Barra;
+    QAction *act_Divergencias;
 
     // Ribbon.
     TRibbon *dxRibbon;
@@ -72,6 +73,7 @@ public:
     TImageButton *dxlgbtn_Excluir;
     TImageButton *dxlgbtn_Imprimir;
     TImageButton *dxlgbtn_Localizar;
+    TImageButton *dxlgbtn_Divergencias;
     TImageButton *dxlgbtn_Sair;
 
     // Header strip.
@@ -141,6 +143,7 @@ private:
     void act_SairExecute();
     void act_LocalizarExecute();
     void act_ImprimirExecute();
+    void act_DivergenciasExecute();
     void act_Excluir_ItemExecute();
     void act_Excluir_Item_Cod_BarraExecute();
     void cxDBLookupComboBox1PropertiesChange();

@@ -10,8 +10,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 QString gCod_Empresa;
 QString gNumero_Controle_Dia;
@@ -292,22 +294,40 @@ double Truncar_Decimais(int Casas, double Valor)
 {
     if (Valor == 0 || !std::isfinite(Valor))
         return Valor;
-    const Digitos d = Digitos_Geral(Valor);
-    // From 1E15 up the 15 digits hold no fraction to cut.
-    if (d.Expoente >= 15)
+    // The value's 15 significant digits in fixed notation, cut, and read back;
+    // written without QString or the locale, which only change the separator:
+    // the variance cuts the cost of every item of a shop.
+    char e[32];
+    const std::to_chars_result escrito = std::to_chars(e, e + sizeof e, std::abs(Valor), std::chars_format::scientific, 14);
+    if (escrito.ec != std::errc())
         return Valor;
+    const std::string_view cientifica(e, size_t(escrito.ptr - e));
+    const size_t marca = cientifica.find('e');
+    int expoente = 0;
+    std::from_chars(e + marca + 1 + (e[marca + 1] == '+' ? 1 : 0), escrito.ptr, expoente);
+    // From 1E15 up the 15 digits hold no fraction to cut.
+    if (expoente >= 15)
+        return Valor;
+    std::string algarismos;
+    algarismos += cientifica[0];
+    algarismos += cientifica.substr(2, marca - 2);
     // Below 1E-5 the general form is an exponent; those digits are cut as
     // their fixed form would be, so 1E-7 at 3 decimals is 0, as 0,0005 is.
-    const QLocale locale = Locale_Numeros();
-    const QString texto = Texto_Fixo(locale, d, Valor < 0);
-    const QString separador = locale.decimalPoint();
-    const qsizetype posicao = texto.indexOf(separador);
-    if (posicao < 0)
+    std::string fixo;
+    if (expoente < 0) {
+        fixo = "0.";
+        fixo.append(size_t(-expoente - 1), '0');
+        fixo += algarismos;
+    } else {
+        fixo = algarismos.substr(0, size_t(expoente) + 1);
+        fixo += '.';
+        fixo += algarismos.substr(size_t(expoente) + 1);
+    }
+    const size_t ponto = fixo.find('.');
+    fixo.resize(Casas > 0 ? std::min(fixo.size(), ponto + 1 + size_t(Casas)) : ponto);
+    double resultado = 0;
+    const std::from_chars_result lido = std::from_chars(fixo.data(), fixo.data() + fixo.size(), resultado);
+    if (lido.ec != std::errc())
         return Valor;
-    QString cortado = texto.left(posicao);
-    if (Casas > 0)
-        cortado += texto.mid(posicao, separador.size() + Casas);
-    bool ok = false;
-    const double resultado = locale.toDouble(cortado, &ok);
-    return ok ? resultado : Valor;
+    return Valor < 0 ? -resultado : resultado;
 }

@@ -66,6 +66,7 @@ public:
     QString Raiz() const { return m_dir.path(); }
     QString Diretorio(const QString &alias) const; // <raiz>/Sistemas/<dir> of an alias
     TSession &Sessao() { return *m_session; }
+    // Where the drive's tables live; its settings file points a tool there.
     const TBancoTeste &Banco() const { return *m_banco; }
 
     void AdicionarEmpresa(const QString &codigo, const QString &nomeFantasia);

@@ -9,6 +9,8 @@
 #include "ConfiguracaoBanco.h"
 #include "CriadorUnidade.h"
 #include "DM.h"
+#include "Dialect.h"
+#include "DivergenciasForm.h"
 #include "EngineError.h"
 #include "PostgresBackend.h"
 #include "Query.h"
@@ -381,6 +383,56 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
     }
 }
 
+// The variance of the bench's company for today: its count of about 50,000
+// lines against 12 months of balances of every item (the other ten months are
+// copied from this one in one statement each), from the command to the
+// window's first page on screen. The first run is cold, the figure the median of three.
+void MedirDivergencias(TDM &dm, const QString &prefixo)
+{
+    TSession &sessao = dm.Sessao();
+    {
+        QElapsedTimer relogio;
+        relogio.start();
+        TTransactionGuard guarda(sessao);
+        TBackend &banco = sessao.Backend();
+        const TDialect &d = banco.Dialect();
+        const QString tabela = d.TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("SDESTQ"));
+        const QDate hoje = QDate::currentDate();
+        for (int m = 2; m < 12; ++m) {
+            const QDate mes = hoje.addMonths(-m);
+            banco.Execute({QStringLiteral("INSERT INTO %1 (\"Codigo da Empresa\", \"Codigo do Item\", \"Ano Referencia\", "
+                                          "\"Mes Referencia\", \"Saldo Atual\", \"Custo Total Atual\", \"Ultimo Custo Atual\") "
+                                          "SELECT \"Codigo da Empresa\", \"Codigo do Item\", %2, %3, \"Saldo Atual\", "
+                                          "\"Custo Total Atual\", \"Ultimo Custo Atual\" FROM %1 WHERE \"Codigo da Empresa\" = %4 "
+                                          "AND \"Ano Referencia\" = %5 AND \"Mes Referencia\" = %6")
+                               .arg(tabela, d.Placeholder(0), d.Placeholder(1), d.Placeholder(2), d.Placeholder(3),
+                                    d.Placeholder(4)),
+                           {mes.toString(QStringLiteral("yyyy")), mes.toString(QStringLiteral("MM")), Empresa,
+                            hoje.toString(QStringLiteral("yyyy")), hoje.toString(QStringLiteral("MM"))}});
+        }
+        guarda.Commit();
+        const TResultSet n = banco.Select({QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela), {}});
+        std::printf("saldos: %lld linhas, %.1f s\n", n.Rows.value(0).value(0).toLongLong(),
+                    double(relogio.elapsed()) / 1000.0);
+    }
+    std::vector<double> tempos;
+    int linhas = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        TfrmDivergencias janela(sessao, Empresa, QDate::currentDate());
+        if (!janela.Carregar())
+            throw EDBEngineError(QStringLiteral("divergências: a comparação falhou"), DBIERR_GENERIC);
+        janela.show();
+        QCoreApplication::processEvents();
+        tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+        linhas = int(janela.Linhas_Visiveis().size());
+    }
+    std::printf("divergências: %d itens\n", linhas);
+    Figura(prefixo + QStringLiteral("variance_cold_ms"), tempos.front());
+    Figura(prefixo + QStringLiteral("variance_ms"), Mediana(tempos));
+}
+
 double Valor(const QString &chave)
 {
     return g_resumo[chave];
@@ -410,6 +462,7 @@ void MedirServidor(const TBancoDaBancada &banco, int itensDemo)
         DM = &dm;
         const QStringList itens = CriarUnidade(dir.path(), banco.Banco(), itensDemo, dm.Sessao());
         Medir(dm, itens, QStringLiteral("pg_"));
+        MedirDivergencias(dm, QStringLiteral("pg_"));
         DM = nullptr;
     }
     const auto pg = [](const char *k) { return Valor(QStringLiteral("pg_") + QString::fromLatin1(k)); };
@@ -426,6 +479,7 @@ void MedirServidor(const TBancoDaBancada &banco, int itensDemo)
                {QStringLiteral("pg_open_window_ms"), pg("open_window_ms@50000")},
                {QStringLiteral("pg_read_ratio"),
                 Razao(pg("read_median_ms@50000"), Valor(QStringLiteral("read_median_ms@50000")))},
+               {QStringLiteral("pg_variance_ms"), pg("variance_ms")},
                {QStringLiteral("pg_peak_rss_mb"), PicoMb()},
            });
 }
@@ -470,6 +524,7 @@ int main(int argc, char **argv)
         DM = &dm;
         const QStringList itens = CriarUnidade(dir.path(), TConfiguracaoBanco{}, itensDemo, dm.Sessao());
         Medir(dm, itens, QString());
+        MedirDivergencias(dm, QString());
         piso = Piso(Unidade::CaminhoDiretorio(dir.path(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"), itens);
         std::printf("piso (SQLite direto)\n");
         Figura(QStringLiteral("floor_median_ms"), piso);
@@ -490,6 +545,7 @@ int main(int argc, char **argv)
                {QStringLiteral("removal_median_ms@50000"), valor("removal_median_ms@50000")},
                {QStringLiteral("mass_removal_ms@50000"), valor("mass_removal_ms@50000")},
                {QStringLiteral("open_window_ms"), valor("open_window_ms@50000")},
+               {QStringLiteral("variance_ms"), valor("variance_ms")},
                {QStringLiteral("peak_rss_mb"), PicoMb()},
            });
     std::fflush(stdout);

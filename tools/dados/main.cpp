@@ -2,6 +2,7 @@
 // filled with a demonstration company set. Never writes over existing data.
 
 #include "ComandoColetor.h"
+#include "ComandoDivergencias.h"
 #include "ComandoExportar.h"
 #include "ComandoImportar.h"
 #include "ComandoParadox.h"
@@ -29,6 +30,7 @@ const char *const TextoUso =
     "     tavo-dados paradox ARQUIVO.DB [SAIDA.csv]\n"
     "     tavo-dados exportar PASTA EMPRESA NUMERO SAIDA [--config ARQUIVO.ini]\n"
     "     tavo-dados importar ORIGEM PASTA [--config ARQUIVO.ini] [--contagens]\n"
+    "     tavo-dados divergencias PASTA EMPRESA DATA SAIDA [--config ARQUIVO.ini]\n"
     "\n"
     "  criar  cria em PASTA os diretórios e as tabelas vazias de uma nova unidade de dados\n"
     "  demo   cria em PASTA uma unidade de demonstração: empresas, itens, controles do dia,\n"
@@ -39,6 +41,8 @@ const char *const TextoUso =
     "  paradox  mostra uma tabela Paradox como CSV (na saída padrão, sem SAIDA)\n"
     "  exportar  leva uma contagem para SAIDA.csv ou para TAB_INVC.DB e TAB_INVI.DB na pasta SAIDA\n"
     "  importar  troca os dados da PASTA pelos das tabelas Paradox da família na unidade ORIGEM\n"
+    "  divergencias  grava em SAIDA (.csv, .prn, .txt ou .pdf) as contagens da EMPRESA na\n"
+    "         DATA contra o saldo em estoque; \"tavo-dados divergencias --help\" explica\n"
     "\n"
     "  --config  lê a seção [BANCO] do arquivo (como TavoQuadrel.ini): com DRIVER=POSTGRESQL,\n"
     "         as tabelas são criadas no servidor (SERVIDOR, PORTA, BANCO, USUARIO, SENHA),\n"
@@ -76,6 +80,8 @@ int main(int argc, char *argv[])
         return ComandoParadox::Executar(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "coletor") == 0)
         return ComandoColetor::Executar(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "divergencias") == 0)
+        return ComandoDivergencias::Executar(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {

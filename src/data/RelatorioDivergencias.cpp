@@ -1,0 +1,71 @@
+#include "RelatorioDivergencias.h"
+
+#include "Bibliot.h"
+#include "CsvWriter.h"
+#include "Report.h"
+#include "ReportMemoryDataSet.h"
+#include "Session.h"
+
+TRelatorioDivergencias::TRelatorioDivergencias(const QString &empresa, const QString &nomeFantasia, const QDate &data,
+                                               const std::vector<TDivergencia> &linhas)
+    : m_cabecalho(std::make_unique<TReportMemoryDataSet>(
+          QStringLiteral("frxds_div_cab"),
+          QStringList{QStringLiteral("Codigo_Empresa"), QStringLiteral("Nome_Fantasia_Empresa"),
+                      QStringLiteral("Data_Inclusao"), QStringLiteral("Itens"), QStringLiteral("Sobra"),
+                      QStringLiteral("Falta"), QStringLiteral("Liquido")})),
+      m_linhas(std::make_unique<TReportMemoryDataSet>(
+          QStringLiteral("frxds_divergencias"),
+          QStringList{QStringLiteral("Codigo_Item"), QStringLiteral("Descricao_Item"), QStringLiteral("Unidade"),
+                      QStringLiteral("Contado"), QStringLiteral("Saldo"), QStringLiteral("Diferenca"),
+                      QStringLiteral("Custo_Unitario"), QStringLiteral("Valor_Diferenca")})),
+      m_relatorio(std::make_unique<TReport>())
+{
+    const TTotaisDivergencias t = Divergencias::Totais(linhas);
+    m_cabecalho->AddRow({empresa, nomeFantasia, data, t.Itens, t.Sobra, t.Falta, t.Liquido});
+    for (const TDivergencia &d : linhas)
+        m_linhas->AddRow({d.Item, d.Descricao, d.Unidade, d.Contado, d.Saldo, d.Diferenca, d.Custo, d.Valor});
+    m_relatorio->SetTitle(QStringLiteral("Divergências"));
+    m_relatorio->AddDataSet(m_cabecalho.get());
+    m_relatorio->AddDataSet(m_linhas.get());
+}
+
+TRelatorioDivergencias::~TRelatorioDivergencias() = default;
+
+bool TRelatorioDivergencias::CarregarDesenho()
+{
+    m_relatorio->Clear();
+    return m_relatorio->LoadFromFile(CaminhoDesenho());
+}
+
+QString TRelatorioDivergencias::CaminhoDesenho()
+{
+    return Diretorio_Aplicacao() + QStringLiteral("Relatorios/Divergencias.fr3");
+}
+
+bool TRelatorioDivergencias::GravarCsv(QIODevice *dispositivo, const std::vector<TDivergencia> &linhas)
+{
+    TCsvWriter csv(dispositivo);
+    if (!csv.WriteLine(QStringList{QStringLiteral("Código do Item"), QStringLiteral("Descrição do Item"),
+                                   QStringLiteral("Un"), QStringLiteral("Contado"), QStringLiteral("Saldo"),
+                                   QStringLiteral("Diferença"), QStringLiteral("Custo Unitário"),
+                                   QStringLiteral("Valor da Diferença")}))
+        return false;
+    for (const TDivergencia &d : linhas) {
+        // Quantities and costs to 3 decimals (the read's cut), values as money;
+        // fixed places keep a difference free of binary noise.
+        if (!csv.WriteLine(QStringList{d.Item, d.Descricao, d.Unidade, TCsvWriter::Number(d.Contado, 3),
+                                       TCsvWriter::Number(d.Saldo, 3), TCsvWriter::Number(d.Diferenca + 0.0, 3),
+                                       TCsvWriter::Number(d.Custo, 3), TCsvWriter::Number(d.Valor + 0.0, 2)}))
+            return false;
+    }
+    return true;
+}
+
+QString TRelatorioDivergencias::NomeEmpresa(TSession &sessao, const QString &empresa)
+{
+    const TResultSet r = sessao.Select(
+        QStringLiteral("select Empresas.\"Nome Fantasia Empresa\" from \":N_CADASTRO:Empresas\" Empresas "
+                       "where (Empresas.\"Codigo da Empresa\" = :P_Empresa)"),
+        QStringLiteral("N_CADASTRO"), {{QStringLiteral("p_empresa"), empresa}});
+    return r.Rows.isEmpty() ? QString() : r.Rows.first().value(0).toString();
+}

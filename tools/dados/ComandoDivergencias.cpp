@@ -1,0 +1,149 @@
+#include "ComandoDivergencias.h"
+
+#include "ConfiguracaoBanco.h"
+#include "Divergencias.h"
+#include "EngineError.h"
+#include "RelatorioDivergencias.h"
+#include "Report.h"
+#include "ReportError.h"
+#include "ReportOutput.h"
+#include "Session.h"
+#include "Unidade.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+constexpr int SaidaErro = 1;
+constexpr int SaidaUso = 2;
+
+const char *const TextoUso =
+    "Uso: tavo-dados divergencias PASTA EMPRESA DATA SAIDA [--config ARQUIVO.ini]\n"
+    "\n"
+    "  Grava em SAIDA o que as contagens da EMPRESA na DATA (dd/mm/aaaa) encontraram\n"
+    "  contra o saldo em estoque do mês: item a item, contado, saldo, diferença,\n"
+    "  custo unitário e valor da diferença, também os itens com saldo que ninguém contou.\n"
+    "    .csv  planilha (UTF-8, \";\", vírgula decimal)\n"
+    "    .prn  os bytes da impressora matricial (CP850)\n"
+    "    .txt  o texto das páginas (UTF-8)\n"
+    "    .pdf  as páginas em PDF\n"
+    "  O desenho é \"Relatorios/Divergencias.fr3\" ao lado do tavo-dados.\n"
+    "  --config  lê a seção [BANCO] do arquivo (como TavoQuadrel.ini): com\n"
+    "         DRIVER=POSTGRESQL, as tabelas são lidas do servidor.\n";
+
+int Uso(const QString &problema)
+{
+    QTextStream erro(stderr);
+    erro << "tavo-dados divergencias: " << problema << "\n\n" << QString::fromUtf8(TextoUso);
+    return SaidaUso;
+}
+
+int Falha(const QString &problema)
+{
+    QTextStream(stderr) << "tavo-dados divergencias: " << problema << '\n';
+    return SaidaErro;
+}
+
+void GravarCsv(const QString &saida, const std::vector<TDivergencia> &linhas)
+{
+    QSaveFile arquivo(saida);
+    if (!arquivo.open(QIODevice::WriteOnly) || !TRelatorioDivergencias::GravarCsv(&arquivo, linhas)
+        || !arquivo.commit())
+        throw EReportError(QStringLiteral("não foi possível gravar %1: %2")
+                               .arg(QDir::toNativeSeparators(saida), arquivo.errorString()));
+}
+
+} // namespace
+
+int ComandoDivergencias::Executar(int argc, char *argv[])
+{
+    // The PDF is drawn with fonts, which needs a GUI application, but never a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(2);
+    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+        QTextStream(stdout) << QString::fromUtf8(TextoUso);
+        return 0;
+    }
+    QString config;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--config")); i >= 0) {
+        if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
+            return Uso(QStringLiteral("falta o ARQUIVO de --config"));
+        config = args.at(i + 1);
+        args.remove(i, 2);
+        if (!QFileInfo(config).isFile())
+            return Uso(QStringLiteral("arquivo de --config não encontrado: %1").arg(config));
+    }
+    if (args.size() != 4)
+        return Uso(QStringLiteral("são esperados 4 argumentos (PASTA EMPRESA DATA SAIDA), vieram %1").arg(args.size()));
+    const QString pasta = QDir::cleanPath(args.at(0));
+    // Codes are compared as they are: "1" and "0001" are two companies.
+    const QString empresa = args.at(1);
+    const QDate data = QDate::fromString(args.at(2).trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const QString saida = args.at(3);
+    const QString extensao = QFileInfo(saida).suffix().toLower();
+    if (args.at(0).isEmpty())
+        return Uso(QStringLiteral("falta a PASTA"));
+    if (empresa.trimmed().isEmpty())
+        return Uso(QStringLiteral("falta a EMPRESA"));
+    if (!data.isValid())
+        return Uso(QStringLiteral("data inválida: \"%1\" (use dd/mm/aaaa)").arg(args.at(2)));
+    if (extensao != QLatin1String("csv") && extensao != QLatin1String("prn") && extensao != QLatin1String("txt")
+        && extensao != QLatin1String("pdf"))
+        return Uso(QStringLiteral("extensão de SAIDA desconhecida: \"%1\" (use .csv, .prn, .txt ou .pdf)").arg(saida));
+    if (!QFileInfo(pasta).isDir())
+        return Falha(QStringLiteral("unidade de dados não encontrada: %1").arg(QDir::toNativeSeparators(pasta)));
+
+    try {
+        const TConfiguracaoBanco banco = config.isEmpty() ? TConfiguracaoBanco{} : TConfiguracaoBanco::Ler(config);
+        TSession sessao;
+        Unidade::RegistrarAliases(sessao, pasta);
+        banco.Aplicar(sessao);
+        sessao.AddPassword(banco.Senha);
+        sessao.Open();
+        const std::vector<TDivergencia> linhas = Divergencias::Calcular(sessao, empresa, data);
+        int paginas = 0;
+        if (extensao == QLatin1String("csv")) {
+            GravarCsv(saida, linhas);
+        } else {
+            TRelatorioDivergencias relatorio(empresa, TRelatorioDivergencias::NomeEmpresa(sessao, empresa), data, linhas);
+            if (!relatorio.CarregarDesenho())
+                return Falha(QStringLiteral("desenho %1 não encontrado")
+                                 .arg(QDir::toNativeSeparators(TRelatorioDivergencias::CaminhoDesenho())));
+            TReport &r = relatorio.Relatorio();
+            paginas = int(r.Prepare().size());
+            if (extensao == QLatin1String("prn"))
+                TReportOutput::WriteFile(saida, r.ToPrinterBytes(QStringLiteral("CP850")));
+            else if (extensao == QLatin1String("txt"))
+                TReportOutput::WriteFile(saida, r.ToText().toUtf8());
+            else
+                r.ToPdf(saida);
+        }
+        const TTotaisDivergencias t = Divergencias::Totais(linhas);
+        QTextStream saidaPadrao(stdout);
+        saidaPadrao << QStringLiteral("Divergências da empresa %1 em %2: %3 item(ns), sobras %4, faltas %5, líquido %6; "
+                                      "gravadas em %7")
+                           .arg(empresa, data.toString(QStringLiteral("dd/MM/yyyy")))
+                           .arg(t.Itens)
+                           .arg(t.Sobra, 0, 'f', 2)
+                           .arg(t.Falta, 0, 'f', 2)
+                           .arg(t.Liquido, 0, 'f', 2)
+                           .arg(QDir::toNativeSeparators(saida));
+        if (paginas > 0)
+            saidaPadrao << QStringLiteral(" (%1 página(s))").arg(paginas);
+        saidaPadrao << ".\n";
+        return 0;
+    } catch (const EDBEngineError &e) {
+        return Falha(e.Message());
+    } catch (const EReportError &e) {
+        return Falha(e.Message());
+    } catch (const std::exception &e) {
+        return Falha(QString::fromUtf8(e.what()));
+    }
+}
