@@ -121,13 +121,15 @@ void TLinhasInventario::Renumerar()
         desde = primeira.Rows.at(0).value(0).toLongLong();
         antes = primeira.Rows.at(0).value(1).toLongLong() - 1;
     }
-    // The outer conditions repeat the inner ones so both sides read the range only.
+    // The outer conditions repeat the inner ones so both sides read the range
+    // only. Its bounds are written out: a server's plan kept from other bounds
+    // would read the whole count.
     banco.Execute({QStringLiteral("UPDATE %1 AS t SET %2 = r.n FROM (SELECT %3 AS i, row_number() OVER (ORDER BY %3) + %5 AS n "
-                                  "FROM %1 WHERE %4 = %6 AND %3 >= %7) AS r WHERE t.%3 = r.i AND t.%4 = %8 AND t.%3 >= %9 "
+                                  "FROM %1 WHERE %4 = %6 AND %3 >= %7) AS r WHERE t.%3 = r.i AND t.%4 = %8 AND t.%3 >= %7 "
                                   "AND (t.%2 IS NULL OR t.%2 <> r.n)")
-                       .arg(tabela, sequencia, id, numero, d.Placeholder(0), d.Placeholder(1), d.Placeholder(2),
-                            d.Placeholder(3), d.Placeholder(4)),
-                   {antes, m_numero, desde, m_numero, desde}});
+                       .arg(tabela, sequencia, id, numero, QString::number(antes), d.Placeholder(0), QString::number(desde),
+                            d.Placeholder(1)),
+                   {m_numero, m_numero}});
 }
 
 TLinhasInventario::TRemocao TLinhasInventario::ExcluirQuantidade(const QString &empresa, const QDate &data, const QString &codigo,
