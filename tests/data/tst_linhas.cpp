@@ -74,7 +74,7 @@ private slots:
         QTest::newRow("já certas") << QList<int>{1, 2, 3, 4} << 3;
         QTest::newRow("zero depois da removida") << QList<int>{1, 2, 3, 0, 5, 6} << 1;
         QTest::newRow("certas, depois baixas") << QList<int>{1, 2, 3, 4, 1, 2, 9} << 6;
-        // The third line is made 2.5 below: close to right is not right.
+        // The third line is made 3.5 below: close to right is not right.
         QTest::newRow("frações") << QList<int>{1, 2, 3, 4} << 3;
     }
 
@@ -96,7 +96,7 @@ private slots:
         if (QByteArray(QTest::currentDataTag()) == "frações") {
             const TDialect &d = unidade.Sessao().Backend().Dialect();
             unidade.Sessao().Backend().Execute(
-                {QStringLiteral("UPDATE %1 SET \"Sequencia\" = 2.5 WHERE \"Codigo do Item\" = 'I2'")
+                {QStringLiteral("UPDATE %1 SET \"Sequencia\" = 3.5 WHERE \"Codigo do Item\" = 'I2'")
                      .arg(d.TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"))),
                  {}});
         }
