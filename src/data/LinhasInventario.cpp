@@ -67,24 +67,69 @@ bool TLinhasInventario::CabecalhoGravado()
 
 int TLinhasInventario::ProximaSequencia()
 {
+    // The lines are kept numbered 1..n in their order, so the last line's
+    // number is their count; its index entry is found without reading the count.
     const TDialect &d = m_sessao.Backend().Dialect();
-    const TResultSet maior = m_sessao.Backend().Select(
-        {QStringLiteral("SELECT max(%1) FROM %2 WHERE %3 = %4")
-             .arg(Col("Sequencia"), d.TableRef(Alias, QStringLiteral("TAB_INVI")), Col("Numero do Lancamento"), d.Placeholder(0)),
+    const TResultSet ultima = m_sessao.Backend().Select(
+        {QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 ORDER BY %5 DESC LIMIT 1")
+             .arg(Col("Sequencia"), d.TableRef(Alias, QStringLiteral("TAB_INVI")), Col("Numero do Lancamento"), d.Placeholder(0),
+                  d.RecordIdColumn()),
          {m_numero}});
-    return int(maior.Rows.value(0).value(0).toDouble()) + 1;
+    return int(ultima.Rows.value(0).value(0).toDouble()) + 1;
 }
 
 void TLinhasInventario::Renumerar()
 {
-    const TDialect &d = m_sessao.Backend().Dialect();
+    TBackend &banco = m_sessao.Backend();
+    const TDialect &d = banco.Dialect();
     const QString tabela = d.TableRef(Alias, QStringLiteral("TAB_INVI"));
     const QString id = d.RecordIdColumn();
-    m_sessao.Backend().Execute(
-        {QStringLiteral("UPDATE %1 AS t SET %2 = r.n FROM (SELECT %3 AS i, row_number() OVER (ORDER BY %3) AS n FROM %1 "
-                        "WHERE %4 = %5) AS r WHERE t.%3 = r.i AND (t.%2 IS NULL OR t.%2 <> r.n)")
-             .arg(tabela, Col("Sequencia"), id, Col("Numero do Lancamento"), d.Placeholder(0)),
-         {m_numero}});
+    const QString numero = Col("Numero do Lancamento");
+    const QString sequencia = Col("Sequencia");
+    // The first line whose number is not its place: the lines before it are
+    // right already, and a removal near the end rewrites only the few after it.
+    qint64 desde = -1;
+    qint64 antes = 0;
+    if (d.InProcess()) {
+        // A plain scan of the numbers, whole ones as they are and any other as
+        // 0, which no place is; five times quicker here than a window over them.
+        const std::vector<qint64> numeros = banco.SelectIds(
+            {QStringLiteral("SELECT CASE WHEN %1 = CAST(%1 AS INTEGER) THEN CAST(%1 AS INTEGER) ELSE 0 END FROM %2 "
+                            "WHERE %3 = %4 ORDER BY %5")
+                 .arg(sequencia, tabela, numero, d.Placeholder(0), id),
+             {m_numero}});
+        const qint64 n = qint64(numeros.size());
+        while (antes < n && numeros[size_t(antes)] == antes + 1)
+            ++antes;
+        if (antes == n)
+            return;
+        const std::vector<qint64> ids = banco.SelectIds(
+            {QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 ORDER BY %1 LIMIT 1 OFFSET %5")
+                 .arg(id, tabela, numero, d.Placeholder(0), d.Placeholder(1)),
+             {m_numero, antes}});
+        if (ids.empty())
+            return;
+        desde = ids.front();
+    } else {
+        const TResultSet primeira = banco.Select(
+            {QStringLiteral("SELECT r.i, r.n FROM (SELECT %1 AS i, %2 AS s, row_number() OVER (ORDER BY %1) AS n FROM %3 "
+                            "WHERE %4 = %5) AS r WHERE r.s IS NULL OR r.s <> r.n ORDER BY r.i LIMIT 1")
+                 .arg(id, sequencia, tabela, numero, d.Placeholder(0)),
+             {m_numero}});
+        if (primeira.Rows.isEmpty())
+            return;
+        desde = primeira.Rows.at(0).value(0).toLongLong();
+        antes = primeira.Rows.at(0).value(1).toLongLong() - 1;
+    }
+    // The outer conditions repeat the inner ones so both sides read the range
+    // only. Its bounds are written out: a server's plan kept from other bounds
+    // would read the whole count.
+    banco.Execute({QStringLiteral("UPDATE %1 AS t SET %2 = r.n FROM (SELECT %3 AS i, row_number() OVER (ORDER BY %3) + %5 AS n "
+                                  "FROM %1 WHERE %4 = %6 AND %3 >= %7) AS r WHERE t.%3 = r.i AND t.%4 = %8 AND t.%3 >= %7 "
+                                  "AND (t.%2 IS NULL OR t.%2 <> r.n)")
+                       .arg(tabela, sequencia, id, numero, QString::number(antes), d.Placeholder(0), QString::number(desde),
+                            d.Placeholder(1)),
+                   {m_numero, m_numero}});
 }
 
 TLinhasInventario::TRemocao TLinhasInventario::ExcluirQuantidade(const QString &empresa, const QDate &data, const QString &codigo,

@@ -20,7 +20,8 @@ public:
     void Travar();
     bool Existem();
     bool CabecalhoGravado();
-    // The highest stored "Sequencia" of the count plus 1.
+    // The last stored line's "Sequencia" plus 1: the number of stored lines
+    // plus 1, as lines are kept numbered 1..n.
     int ProximaSequencia();
     // "Sequencia" 1..n in the lines' order (the order they were stored),
     // whatever numbers they held; lines already right are not written.

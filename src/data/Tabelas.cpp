@@ -63,7 +63,7 @@ TTableDef Tab_Invc()
 
 TTableDef Tab_Invi()
 {
-    return {QStringLiteral("TAB_INVI"),
+    TTableDef def{QStringLiteral("TAB_INVI"),
             {T("Numero do Lancamento", 6), N("Sequencia"), T("Codigo da Empresa", 4), D("Data_Inclusao"),
              T("Codigo do Item", 10), T("Descricao do Item", 30), T("Unidade", 4), N("Quantidade"),
              T("Codigo de Barras", 25), M("Custo Unitario")},
@@ -71,9 +71,12 @@ TTableDef Tab_Invi()
              Index("Empresa e Data", {QStringLiteral("Codigo da Empresa"), QStringLiteral("Data_Inclusao")}),
              // Removals find an item's lines within a count without reading the count.
              Index("Item", {QStringLiteral("Numero do Lancamento"), QStringLiteral("Codigo do Item")}),
-             Index("Barras", {QStringLiteral("Numero do Lancamento"), QStringLiteral("Codigo de Barras")}),
-             // A new line's number is the count's highest plus one, read from here.
-             Index("Sequencia", {QStringLiteral("Numero do Lancamento"), QStringLiteral("Sequencia")})}};
+             Index("Barras", {QStringLiteral("Numero do Lancamento"), QStringLiteral("Codigo de Barras")})}};
+    // A removal renumbers every line after it. No index holds "Sequencia" and
+    // pages keep room for a new version of each row, so a server rewrites the
+    // numbers in place without touching any index.
+    def.FillFactor = 50;
+    return def;
 }
 
 TTableDef Itens()

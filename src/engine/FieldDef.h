@@ -28,4 +28,8 @@ struct TTableDef
     QString Name; // upper case, without ".DB"
     QList<TFieldDef> Fields;
     QList<TIndexDef> Indexes;
+    // Percentage of each page filled by inserts, 0 for the server's default:
+    // the room left lets a server rewrite a row in place when none of its
+    // indexed fields changes (PostgreSQL; SQLite has no such setting).
+    int FillFactor = 0;
 };

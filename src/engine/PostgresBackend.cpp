@@ -658,8 +658,11 @@ std::optional<TTableDef> TPostgresBackend::Describe(const QString &alias, const 
                 index.Name = name.startsWith(prefix, Qt::CaseInsensitive) ? name.mid(prefix.size()) : name;
         }
         const QString column = row.at(3).toString();
-        onId = onId || column == id;
-        index.Fields << column;
+        // The id that ends every other index is the tables' order, not a key of its own.
+        if (column == id)
+            onId = index.Fields.isEmpty();
+        else
+            index.Fields << column;
     }
     flush();
     m_described.insert(alias.toUpper() + QLatin1Char('.') + table.toUpper(), def);
@@ -686,14 +689,20 @@ void TPostgresBackend::CreateTable(const QString &alias, const TTableDef &def)
             columns << QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
             continue;
         }
-        // Nulls first, as the tables read them, so the index serves the order.
+        // Nulls first and the id last, as the tables read them, so the index
+        // serves their order (SQLite's indexes end in the rowid the same way).
         for (QString &key : keys)
             key = m_dialect.OrderKey(key, QString());
+        if (!index.Unique)
+            keys << id;
         statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                           .arg(index.Unique ? QStringLiteral("UNIQUE ") : QString(),
                                TDialect::QuoteIdent(table + QLatin1Char('$') + index.Name), ref, keys.join(QStringLiteral(", ")));
     }
-    statements.insert(1, QStringLiteral("CREATE TABLE %1 (%2)").arg(ref, columns.join(QStringLiteral(", "))));
+    QString storage;
+    if (def.FillFactor > 0)
+        storage = QStringLiteral(" WITH (fillfactor = %1)").arg(def.FillFactor);
+    statements.insert(1, QStringLiteral("CREATE TABLE %1 (%2)%3").arg(ref, columns.join(QStringLiteral(", ")), storage));
     // Rows are found by their id: the same direct access as SQLite's rowid.
     statements.insert(2, QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
                              .arg(TDialect::QuoteIdent(table + QLatin1Char('$') + id), ref, id));

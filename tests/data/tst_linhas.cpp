@@ -27,25 +27,24 @@ void Gravar(TUnidadeTeste &unidade, const QStringList &linhas, const QList<int> 
     }
 }
 
-// The count's lines in their order as "item:qtd", each checked to hold its position as its number.
+// The count's lines in their stored order as "item:qtd", each checked to hold
+// its position as its number.
 QStringList Linhas(TUnidadeTeste &unidade, const QString &numero = Numero)
 {
-    const TResultSet linhas = unidade.Sessao().Select(
-        QStringLiteral("select L.\"Codigo do Item\", L.\"Quantidade\", L.\"Sequencia\" from \":N_ESTOQUE:Tab_invi\" L "
-                       "where L.\"Numero do Lancamento\" = '%1'")
-            .arg(numero),
-        QStringLiteral("N_ESTOQUE"));
+    const TDialect &d = unidade.Sessao().Backend().Dialect();
+    const TResultSet linhas = unidade.Sessao().Backend().Select(
+        {QStringLiteral("SELECT \"Codigo do Item\", \"Quantidade\", \"Sequencia\" FROM %1 WHERE \"Numero do Lancamento\" = %2 "
+                        "ORDER BY %3")
+             .arg(d.TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), d.Placeholder(0), d.RecordIdColumn()),
+         {numero}});
     QStringList vistas;
     QStringList numeros;
+    QStringList esperados;
     for (const QVariantList &linha : linhas.Rows) {
         vistas << linha.value(0).toString() + QLatin1Char(':') + QString::number(linha.value(1).toDouble());
-        numeros << QString::number(linha.value(2).toDouble());
+        numeros << (linha.value(2).isNull() ? QStringLiteral("nulo") : QString::number(linha.value(2).toDouble()));
+        esperados << QString::number(esperados.size() + 1);
     }
-    QStringList esperados;
-    for (int i = 1; i <= numeros.size(); ++i)
-        esperados << QString::number(i);
-    numeros.sort();
-    esperados.sort();
     if (numeros != esperados)
         vistas << QStringLiteral("numeração: ") + numeros.join(QLatin1Char(','));
     return vistas;
@@ -72,6 +71,11 @@ private slots:
         QTest::newRow("repetido e lacuna depois") << QList<int>{1, 2, 3, 3, 5} << 1;
         QTest::newRow("fora de ordem") << QList<int>{4, 1, 3, 2} << 1;
         QTest::newRow("a única") << QList<int>{1} << 0;
+        QTest::newRow("já certas") << QList<int>{1, 2, 3, 4} << 3;
+        QTest::newRow("zero depois da removida") << QList<int>{1, 2, 3, 0, 5, 6} << 1;
+        QTest::newRow("certas, depois baixas") << QList<int>{1, 2, 3, 4, 1, 2, 9} << 6;
+        // The third line is made 3.5 below: close to right is not right.
+        QTest::newRow("frações") << QList<int>{1, 2, 3, 4} << 3;
     }
 
     // Whatever the numbers held, the lines end 1..n in the order they were
@@ -81,11 +85,21 @@ private slots:
         QFETCH(QList<int>, numeros);
         QFETCH(int, removida);
         TUnidadeTeste unidade;
+        // Another count's lines before and among this count's.
         unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 4, Empresa, Dia, QStringLiteral("OUTRA"), 1));
         QStringList linhas;
         for (int i = 0; i < numeros.size(); ++i)
             linhas << QStringLiteral("I%1:1").arg(i);
-        Gravar(unidade, linhas, numeros);
+        Gravar(unidade, linhas.mid(0, 2), numeros.mid(0, 2));
+        unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 4, Empresa, Dia, QStringLiteral("OUTRA"), 1));
+        Gravar(unidade, linhas.mid(2), numeros.mid(2));
+        if (QByteArray(QTest::currentDataTag()) == "frações") {
+            const TDialect &d = unidade.Sessao().Backend().Dialect();
+            unidade.Sessao().Backend().Execute(
+                {QStringLiteral("UPDATE %1 SET \"Sequencia\" = 3.5 WHERE \"Codigo do Item\" = 'I2'")
+                     .arg(d.TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"))),
+                 {}});
+        }
         unidade.Sessao().Execute(
             QStringLiteral("delete from \":N_ESTOQUE:Tab_invi\" L where L.\"Codigo do Item\" = 'I%1'").arg(removida),
             QStringLiteral("N_ESTOQUE"));
@@ -97,7 +111,9 @@ private slots:
         const TResultSet outra = unidade.Sessao().Select(
             QStringLiteral("select L.\"Sequencia\" from \":N_ESTOQUE:Tab_invi\" L where L.\"Numero do Lancamento\" = '000007'"),
             QStringLiteral("N_ESTOQUE"));
+        QCOMPARE(outra.Rows.size(), 2);
         QCOMPARE(outra.Rows.value(0).value(0).toInt(), 4);
+        QCOMPARE(outra.Rows.value(1).value(0).toInt(), 4);
     }
 
     void proximaSequencia()

@@ -87,6 +87,7 @@ private slots:
     void nullsComeFirst();
     void textsOrderByTheirBytes();
     void starShowsStoredFieldsOnly();
+    void storedIndexesReadAsDeclared();
     void filteredDetailFollowsMaster();
 };
 
@@ -388,6 +389,25 @@ void TstBackend::starShowsStoredFieldsOnly()
         QCOMPARE(result.Rows.size(), 1);
         QCOMPARE(result.Rows.first().at(fields.indexOf(Numero)).toString(), QStringLiteral("000001"));
     }
+}
+
+// Whatever a backend adds to an index for the tables' order, an index reads
+// back with the fields it was declared with.
+void TstBackend::storedIndexesReadAsDeclared()
+{
+    TEngineDrive drive;
+    const TTableDef declared = Tabelas::Tab_Invi();
+    const auto stored = drive.Session->Backend().Describe(QStringLiteral("N_ESTOQUE"), declared.Name);
+    QVERIFY(stored);
+    QStringList expected;
+    for (const TIndexDef &index : declared.Indexes)
+        expected << index.Name + QLatin1Char('=') + index.Fields.join(QLatin1Char(';'));
+    QStringList found;
+    for (const TIndexDef &index : stored->Indexes)
+        found << index.Name + QLatin1Char('=') + index.Fields.join(QLatin1Char(';'));
+    expected.sort();
+    found.sort();
+    QCOMPARE(found, expected);
 }
 
 // A detail table with a filter of its own: the master's values and the
