@@ -28,6 +28,7 @@
 #include "TThemeIcons.h"
 #include "TUpperCaseValidator.h"
 #include "Table.h"
+#include "Tratamento.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -152,15 +153,7 @@ void TfrmTavoInventario::CriarComandos()
     const auto ligar = [this](QAction *action, void (TfrmTavoInventario::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
             const TModoForm antes = FModo_Form;
-            try {
-                (this->*handler)();
-            } catch (const EDBEngineError &e) {
-                TMensagens::MSG_Erro(e.Message());
-            } catch (const EConvertError &e) {
-                TMensagens::MSG_Erro(e.Message());
-            } catch (const std::exception &e) {
-                TMensagens::MSG_Erro(QString::fromLocal8Bit(e.what()));
-            }
+            TTratamento::Executar([this, handler] { (this->*handler)(); });
             // A command that kept the count open for reading hands the
             // keyboard back to the scanner; a mode switch placed it itself.
             if (FModo_Form == antes)
@@ -636,13 +629,7 @@ bool TfrmTavoInventario::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Escape)
             return true; // the box keeps the focus for the next scan
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            try {
-                cxedt_Cod_BarrasKeyDown(key);
-            } catch (const EDBEngineError &e) {
-                TMensagens::MSG_Erro(e.Message());
-            } catch (const EConvertError &e) {
-                TMensagens::MSG_Erro(e.Message());
-            }
+            TTratamento::Executar([this, key] { cxedt_Cod_BarrasKeyDown(key); });
             return true;
         }
     }
