@@ -231,13 +231,8 @@ void TfrmTavoInventario::CriarCabecalho(QWidget *pagina)
     cxdbcb_Codigo_Empresa->SetDropDownWidth(300);
     cxdbcb_Codigo_Empresa->setFixedWidth(231);
     cxdbcb_Codigo_Empresa->setEnabled(false);
-    connect(cxdbcb_Codigo_Empresa, &TLookupComboBox::Changed, this, [this] {
-        try {
-            cxDBLookupComboBox1PropertiesChange();
-        } catch (const EDBEngineError &e) {
-            TMensagens::MSG_Erro(e.Message());
-        }
-    });
+    connect(cxdbcb_Codigo_Empresa, &TLookupComboBox::Changed, this,
+            [this] { TTratamento::Executar([this] { cxDBLookupComboBox1PropertiesChange(); }); });
 
     cxdbdate_Data_Inclusao = new TDBDateEdit(cxGroupBox_Cabecalho);
     cxdbdate_Data_Inclusao->setObjectName(QStringLiteral("cxdbdate_Data_Inclusao"));
