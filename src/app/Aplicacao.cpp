@@ -1,7 +1,7 @@
 #include "Aplicacao.h"
 
-#include "EngineError.h"
 #include "Mensagens.h"
+#include "Tratamento.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -47,17 +47,7 @@ std::exception_ptr TAplicacao::TirarRetida()
 
 QString TAplicacao::Mensagem(std::exception_ptr excecao)
 {
-    try {
-        std::rethrow_exception(excecao);
-    } catch (const EDBEngineError &e) {
-        return e.Message();
-    } catch (const EConvertError &e) {
-        return e.Message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QString();
-    }
+    return TTratamento::Mensagem(excecao);
 }
 
 void TAplicacao::Reportar(std::exception_ptr excecao)

@@ -64,8 +64,8 @@ void Guardar_Argumentos(const QString &empresa, const QString &controle)
 }
 
 // Network control directory at the drive's root, the eight aliases, the
-// status text, then the open session with the tables' password. On a
-// server the password is the login's, so it is known before opening.
+// status text, then the open session with the tables' password. A server
+// logs in with it, so it is known before opening; the files ignore it there.
 void Preparar_Sessao(TSession &sessao, const TUnidadeResolvida &unidade, const TAmbienteInicio &ambiente)
 {
     Unidade::RegistrarAliases(sessao, unidade.Raiz);
@@ -75,8 +75,7 @@ void Preparar_Sessao(TSession &sessao, const TUnidadeResolvida &unidade, const T
     if (!banco.Servidor && !banco.UnidadeLocal)
         TSistemaArquivos::Exigir_Local(unidade.Raiz, unidade.Letra, ambiente.TipoSistemaArquivos);
     banco.Aplicar(sessao);
-    if (banco.Servidor)
-        sessao.AddPassword(banco.Senha);
+    sessao.AddPassword(banco.Senha);
     if (ambiente.PrepararSessao)
         ambiente.PrepararSessao(sessao);
     sessao.Open();

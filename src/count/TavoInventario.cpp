@@ -28,6 +28,7 @@
 #include "TThemeIcons.h"
 #include "TUpperCaseValidator.h"
 #include "Table.h"
+#include "Tratamento.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -156,15 +157,7 @@ void TfrmTavoInventario::CriarComandos()
     const auto ligar = [this](QAction *action, void (TfrmTavoInventario::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
             const TModoForm antes = FModo_Form;
-            try {
-                (this->*handler)();
-            } catch (const EDBEngineError &e) {
-                TMensagens::MSG_Erro(e.Message());
-            } catch (const EConvertError &e) {
-                TMensagens::MSG_Erro(e.Message());
-            } catch (const std::exception &e) {
-                TMensagens::MSG_Erro(QString::fromLocal8Bit(e.what()));
-            }
+            TTratamento::Executar([this, handler] { (this->*handler)(); });
             // A command that kept the count open for reading hands the
             // keyboard back to the scanner; a mode switch placed it itself.
             if (FModo_Form == antes)
@@ -244,13 +237,8 @@ void TfrmTavoInventario::CriarCabecalho(QWidget *pagina)
     cxdbcb_Codigo_Empresa->SetDropDownWidth(300);
     cxdbcb_Codigo_Empresa->setFixedWidth(231);
     cxdbcb_Codigo_Empresa->setEnabled(false);
-    connect(cxdbcb_Codigo_Empresa, &TLookupComboBox::Changed, this, [this] {
-        try {
-            cxDBLookupComboBox1PropertiesChange();
-        } catch (const EDBEngineError &e) {
-            TMensagens::MSG_Erro(e.Message());
-        }
-    });
+    connect(cxdbcb_Codigo_Empresa, &TLookupComboBox::Changed, this,
+            [this] { TTratamento::Executar([this] { cxDBLookupComboBox1PropertiesChange(); }); });
 
     cxdbdate_Data_Inclusao = new TDBDateEdit(cxGroupBox_Cabecalho);
     cxdbdate_Data_Inclusao->setObjectName(QStringLiteral("cxdbdate_Data_Inclusao"));
@@ -643,13 +631,7 @@ bool TfrmTavoInventario::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Escape)
             return true; // the box keeps the focus for the next scan
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            try {
-                cxedt_Cod_BarrasKeyDown(key);
-            } catch (const EDBEngineError &e) {
-                TMensagens::MSG_Erro(e.Message());
-            } catch (const EConvertError &e) {
-                TMensagens::MSG_Erro(e.Message());
-            }
+            TTratamento::Executar([this, key] { cxedt_Cod_BarrasKeyDown(key); });
             return true;
         }
     }

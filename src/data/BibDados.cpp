@@ -4,6 +4,7 @@
 #include "EngineError.h"
 #include "Mensagens.h"
 #include "Query.h"
+#include "Tratamento.h"
 
 #include <cmath>
 
@@ -52,36 +53,15 @@ void TDados::SetSql(const QString &Value)
 
 TQuery *TDados::GetDados()
 {
-    try {
-        Qry->Open();
-    } catch (const EDBEngineError &e) {
-        if (!e.Message().isEmpty())
-            TMensagens::MSG_Erro(QStringLiteral("Não foi possível carregar a Query\r\n") + e.Message());
-    } catch (const EConvertError &e) {
-        if (!e.Message().isEmpty())
-            TMensagens::MSG_Erro(QStringLiteral("Não foi possível carregar a Query\r\n") + e.Message());
-    }
+    TTratamento::Executar([this] { Qry->Open(); }, QStringLiteral("Não foi possível carregar a Query\r\n"));
     return Qry;
 }
 
 bool TDados::SetComando(const QString &DataBaseName, const QString &SQL)
 {
-    bool Result = true;
     TDados Dados(DataBaseName, SQL);
-    try {
-        Dados.Qry->ExecSQL();
-    } catch (const EDBEngineError &e) {
-        if (!e.Message().isEmpty()) {
-            TMensagens::MSG_Erro(QStringLiteral("Não foi possível executar a Query\r\n") + e.Message());
-            Result = false;
-        }
-    } catch (const EConvertError &e) {
-        if (!e.Message().isEmpty()) {
-            TMensagens::MSG_Erro(QStringLiteral("Não foi possível executar a Query\r\n") + e.Message());
-            Result = false;
-        }
-    }
-    return Result;
+    return TTratamento::Executar([&Dados] { Dados.Qry->ExecSQL(); },
+                                 QStringLiteral("Não foi possível executar a Query\r\n"));
 }
 
 QString TDados::GetMax(const QString &DataBaseName, const QString &TableName, const QString &FieldName)

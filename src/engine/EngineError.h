@@ -13,33 +13,38 @@ inline constexpr quint16 DBIERR_SYNTAX = 0x3303;  // statement outside the diale
 inline constexpr quint16 DBIERR_FIELDWIDTH = 0x2602; // value wider than its field
 inline constexpr quint16 DBIERR_NOTFOUND = 0x2701;  // table, field or alias missing
 
-// Any failure the database engine reports. Carries the message shown to the
-// operator and the list of native codes.
-class EDBEngineError : public std::runtime_error
+// A failure whose Message() is written for the operator, in Portuguese;
+// an empty one means the operation was abandoned and already explained.
+class Exception : public std::runtime_error
 {
 public:
-    EDBEngineError(const QString &message, QList<quint16> codes)
-        : std::runtime_error(message.toStdString()), m_message(message), m_codes(std::move(codes)) {}
-    EDBEngineError(const QString &message, quint16 code)
-        : EDBEngineError(message, QList<quint16>{code}) {}
-
-    const QString &Message() const { return m_message; }
-    const QList<quint16> &Codes() const { return m_codes; }
-    bool HasCode(quint16 code) const { return m_codes.contains(code); }
-
-private:
-    QString m_message;
-    QList<quint16> m_codes;
-};
-
-// A value that does not convert to the type asked for.
-class EConvertError : public std::runtime_error
-{
-public:
-    explicit EConvertError(const QString &message)
+    explicit Exception(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &Message() const { return m_message; }
 
 private:
     QString m_message;
+};
+
+// Any failure the database engine reports. Carries the list of native codes.
+class EDBEngineError : public Exception
+{
+public:
+    EDBEngineError(const QString &message, QList<quint16> codes)
+        : Exception(message), m_codes(std::move(codes)) {}
+    EDBEngineError(const QString &message, quint16 code)
+        : EDBEngineError(message, QList<quint16>{code}) {}
+
+    const QList<quint16> &Codes() const { return m_codes; }
+    bool HasCode(quint16 code) const { return m_codes.contains(code); }
+
+private:
+    QList<quint16> m_codes;
+};
+
+// A value that does not convert to the type asked for.
+class EConvertError : public Exception
+{
+public:
+    using Exception::Exception;
 };

@@ -3,19 +3,14 @@
 #include "EngineError.h"
 #include "EngineMessages.h"
 
-#include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSqlDriver>
-#include <QSqlError>
 
 #include <sqlite3.h>
 
 namespace {
-
-QAtomicInt connectionCounter;
 
 quint16 CodeOf(const QString &text, int native)
 {
@@ -78,10 +73,7 @@ QVariant ColumnValue(sqlite3_stmt *stmt, int column, std::optional<TFieldType> t
 
 } // namespace
 
-TSqliteBackend::TSqliteBackend()
-    : m_connection(QStringLiteral("tavo-sqlite-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
-{
-}
+TSqliteBackend::TSqliteBackend() = default;
 
 TSqliteBackend::~TSqliteBackend()
 {
@@ -90,26 +82,25 @@ TSqliteBackend::~TSqliteBackend()
 
 bool TSqliteBackend::IsOpen() const
 {
-    return QSqlDatabase::contains(m_connection) && QSqlDatabase::database(m_connection, false).isOpen();
+    return m_db != nullptr;
 }
 
 void TSqliteBackend::Open(const QList<TAlias> &aliases, const QString &netDir, const QString &)
 {
     Close();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open())
-            Fail(db.lastError());
+    // The data files are attached to an in-memory main database.
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw EDBEngineError(QStringLiteral("Não foi possível abrir o SQLite: %1").arg(message), DBIERR_GENERIC);
     }
+    m_db = db;
+    // Full codes, so a busy or corrupt file can be told apart by its primary code.
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
     // A misspelled "column" must fail, not turn into a text literal.
-    const QVariant handle = QSqlDatabase::database(m_connection, false).driver()->handle();
-    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3 *const *>(handle.constData())
-                      : nullptr;
-    if (!db)
-        throw EDBEngineError(QStringLiteral("O driver SQLite não expõe a conexão"), DBIERR_GENERIC);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     m_statements.SetHandle(db);
@@ -166,22 +157,9 @@ void TSqliteBackend::Close()
     m_locks.reset();
     m_statements.SetHandle(nullptr);
     m_attached.clear();
-    if (QSqlDatabase::contains(m_connection)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
-}
-
-void TSqliteBackend::Fail(const QSqlError &error) const
-{
-    QString message = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    if (message.isEmpty())
-        message = QStringLiteral("Erro do banco de dados");
-    const int native = error.nativeErrorCode().toInt();
-    throw EDBEngineError(Explain(message, native), CodeOf(error.databaseText(), native));
+    // Every statement was finalized above, so the handle closes at once.
+    sqlite3_close(m_db);
+    m_db = nullptr;
 }
 
 void TSqliteBackend::FailNative() const

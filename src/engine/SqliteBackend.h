@@ -7,11 +7,10 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlDatabase>
 
 #include <memory>
 
-class QSqlError;
+struct sqlite3;
 
 // The embedded backend: one SQLite file "dados.sqlite" a data directory, all
 // attached under their alias names to one connection, written in WAL mode with
@@ -49,13 +48,12 @@ private:
     void Attach(const TAlias &alias, bool create);
     void UseWal(const QString &alias);
     void ExecPlain(const QString &sql);
-    [[noreturn]] void Fail(const QSqlError &error) const;
     [[noreturn]] void FailNative() const;
     QString Explain(const QString &message, int native) const;
     QString FileMessage(const QString &alias, int native, const QString &message) const;
 
     TSqliteDialect m_dialect;
-    QString m_connection;
+    sqlite3 *m_db = nullptr;  // owned: closed by Close()
     QList<TAlias> m_aliases;
     QSet<QString> m_attached;
     TSqliteStatements m_statements;

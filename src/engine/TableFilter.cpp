@@ -91,13 +91,13 @@ TTableFilter TTableFilter::Parse(const QString &text, const QList<TFieldDef> &fi
         expectCondition = false;
         // A blank field is stored as null or as empty text; both read as ''.
         // Only a text column can hold empty text; the server refuses '' as a number or a date.
-        const bool text = field->DataType == TFieldType::ftString || field->DataType == TFieldType::ftMemo;
+        const bool isText = field->DataType == TFieldType::ftString || field->DataType == TFieldType::ftMemo;
         if (value.isEmpty() && op == QLatin1String("=")) {
-            filter.Sql += (text ? QStringLiteral("(%1 IS NULL OR %1 = '')") : QStringLiteral("(%1 IS NULL)")).arg(column);
+            filter.Sql += (isText ? QStringLiteral("(%1 IS NULL OR %1 = '')") : QStringLiteral("(%1 IS NULL)")).arg(column);
             continue;
         }
         if (value.isEmpty() && op == QLatin1String("<>")) {
-            filter.Sql += (text ? QStringLiteral("(%1 IS NOT NULL AND %1 <> '')") : QStringLiteral("(%1 IS NOT NULL)")).arg(column);
+            filter.Sql += (isText ? QStringLiteral("(%1 IS NOT NULL AND %1 <> '')") : QStringLiteral("(%1 IS NOT NULL)")).arg(column);
             continue;
         }
         QVariant bound = TField::ParseText(field->DataType, value);

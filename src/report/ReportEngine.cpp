@@ -71,28 +71,28 @@ TReportEngine::TBoundBand TReportEngine::Bind(TBandKind kind)
             if (!cell.NumberFormat.isEmpty())
                 boundCell.HasNumberFormat = TReportFormat::ParseNumberFormat(cell.NumberFormat, &boundCell.Number);
             for (const TExprPart &part : parts) {
-                TBoundPart bound{part, nullptr, {}, -1};
+                TBoundPart boundPart{part, nullptr, {}, -1};
                 if (part.Kind == TExprKind::Field || part.Kind == TExprKind::Sum) {
-                    bound.DataSet = FindDataSet(part.DataSet, cell.SourceLine);
-                    const QStringList columns = bound.DataSet->Columns();
+                    boundPart.DataSet = FindDataSet(part.DataSet, cell.SourceLine);
+                    const QStringList columns = boundPart.DataSet->Columns();
                     for (const QString &column : columns)
                         if (column.compare(part.Column, Qt::CaseInsensitive) == 0)
-                            bound.Column = column;
-                    if (bound.Column.isEmpty())
+                            boundPart.Column = column;
+                    if (boundPart.Column.isEmpty())
                         throw EReportError::AtLine(
                             m_design.SourceName, cell.SourceLine,
                             QStringLiteral("o conjunto de dados \"%1\" não tem a coluna \"%2\"").arg(part.DataSet, part.Column));
                 }
                 if (part.Kind == TExprKind::Sum) {
-                    const QPair<const TReportDataSet *, QString> key{bound.DataSet, bound.Column};
-                    bound.SumIndex = int(m_sumKeys.indexOf(key));
-                    if (bound.SumIndex < 0) {
-                        bound.SumIndex = int(m_sumKeys.size());
+                    const QPair<const TReportDataSet *, QString> key{boundPart.DataSet, boundPart.Column};
+                    boundPart.SumIndex = int(m_sumKeys.indexOf(key));
+                    if (boundPart.SumIndex < 0) {
+                        boundPart.SumIndex = int(m_sumKeys.size());
                         m_sumKeys.append(key);
                         m_sums.append(0.0);
                     }
                 }
-                boundCell.Parts.append(bound);
+                boundCell.Parts.append(boundPart);
             }
         }
         bound.Cells.append(boundCell);

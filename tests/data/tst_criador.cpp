@@ -1,5 +1,6 @@
 #include "BancoTeste.h"
 #include "CriadorUnidade.h"
+#include "SqliteDireto.h"
 #include "Table.h"
 #include "Tabelas.h"
 #include "TavoVerify.h"
@@ -10,8 +11,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,36 +158,25 @@ void TestCriador::criar_arquivosLegiveisPeloSqlite()
             continue;
         }
         QVERIFY2(QFile::exists(arquivo), qPrintable(arquivo));
-        const QString conexao = QStringLiteral("tst_criador_") + d.Alias;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexao);
-            db.setDatabaseName(arquivo);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
-            QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
-            QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
-            QStringList tabelas;
-            while (q.next())
-                tabelas << q.value(0).toString();
-            QStringList ordenadas = esperadas;
-            ordenadas.sort();
-            QCOMPARE(tabelas, ordenadas);
-            for (const auto &[alias, def] : Tabelas::Todas()) {
-                if (alias != d.Alias)
-                    continue;
-                QVERIFY(q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(def.Name)));
-                QStringList colunas;
-                while (q.next())
-                    colunas << q.value(0).toString();
-                QStringList declaradas;
-                for (const TFieldDef &campo : def.Fields)
-                    declaradas << campo.Name;
-                QCOMPARE(colunas, declaradas);
-            }
+        TSqliteDireto db(arquivo, true);
+        QCOMPARE(db.Executar(QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(), QStringLiteral("wal"));
+        QStringList tabelas;
+        for (const QVariantList &linha : db.Executar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+            tabelas << linha.at(0).toString();
+        QStringList ordenadas = esperadas;
+        ordenadas.sort();
+        QCOMPARE(tabelas, ordenadas);
+        for (const auto &[alias, def] : Tabelas::Todas()) {
+            if (alias != d.Alias)
+                continue;
+            QStringList colunas;
+            for (const QVariantList &linha : db.Executar(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {def.Name}))
+                colunas << linha.at(0).toString();
+            QStringList declaradas;
+            for (const TFieldDef &campo : def.Fields)
+                declaradas << campo.Name;
+            QCOMPARE(colunas, declaradas);
         }
-        QSqlDatabase::removeDatabase(conexao);
     }
 }
 

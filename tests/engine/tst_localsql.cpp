@@ -1,10 +1,7 @@
 #include "EngineError.h"
 #include "LocalSql.h"
+#include "SqliteDireto.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 
 namespace {
@@ -558,28 +555,12 @@ void TstLocalSql::syntaxErrors()
 
 namespace {
 
-QList<QVariantList> Run(QSqlDatabase &db, const QString &local, const QVariantHash &params = {},
+QList<QVariantList> Run(TSqliteDireto &db, const QString &local, const QVariantHash &params = {},
                         int *changed = nullptr)
 {
     static const TFakeDialect dialect;
     const TLocalSql::Result result = TLocalSql::Translate(local, MakeContext(dialect, QStringLiteral("N_ESTOQUE"), params));
-    QSqlQuery query(db);
-    if (!query.prepare(result.Statement.Sql))
-        throw std::runtime_error(query.lastError().text().toStdString() + " in " + result.Statement.Sql.toStdString());
-    for (const QVariant &value : result.Statement.Binds)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw std::runtime_error(query.lastError().text().toStdString() + " in " + result.Statement.Sql.toStdString());
-    if (changed)
-        *changed = query.numRowsAffected();
-    QList<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        for (int i = 0; i < query.record().count(); ++i)
-            row.append(query.value(i));
-        rows.append(row);
-    }
-    return rows;
+    return db.Executar(result.Statement.Sql, result.Statement.Binds, changed);
 }
 
 QStringList FirstColumn(const QList<QVariantList> &rows)
@@ -590,13 +571,13 @@ QStringList FirstColumn(const QList<QVariantList> &rows)
     return values;
 }
 
-void AddCount(QSqlDatabase &db, const char *number, const char *company, const char *date)
+void AddCount(TSqliteDireto &db, const char *number, const char *company, const char *date)
 {
     Run(db, QStringLiteral(R"(insert into ":N_ESTOQUE:Tab_invc"(Tab_invc."Numero do Lancamento", Tab_invc."Codigo da Empresa", Tab_invc."Data_Inclusao", Tab_invc."Situacao") Values(%1, %2, %3, 'ABERTO'))")
                 .arg(Quoted(QString::fromUtf8(number)), Quoted(QString::fromUtf8(company)), Quoted(QString::fromUtf8(date))));
 }
 
-void AddLine(QSqlDatabase &db, const char *number, const char *date, const char *item, double quantity)
+void AddLine(TSqliteDireto &db, const char *number, const char *date, const char *item, double quantity)
 {
     Run(db, QStringLiteral(R"(insert into ":N_ESTOQUE:Tab_invi"(Tab_invi."Numero do Lancamento", Tab_invi."Codigo da Empresa", Tab_invi."Data_Inclusao", Tab_invi."Codigo do Item", Tab_invi."Descricao do Item", Tab_invi."Unidade", Tab_invi."Codigo de Barras", Tab_invi."Quantidade") Values(%1, '0001', %2, %3, 'ITEM', 'UN', '789', %4))")
                 .arg(Quoted(QString::fromUtf8(number)), Quoted(QString::fromUtf8(date)), Quoted(QString::fromUtf8(item)))
@@ -609,73 +590,66 @@ void AddLine(QSqlDatabase &db, const char *number, const char *date, const char 
 // calendar order, and the binds line up with the placeholders.
 void TstLocalSql::runsOnSqlite()
 {
-    const QString connection = QStringLiteral("tst_localsql");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        QVERIFY(db.open());
-        QSqlQuery setup(db);
+    try {
+        TSqliteDireto db(QStringLiteral(":memory:"));
         for (const QString &statement : {
                  QStringLiteral(R"(ATTACH ':memory:' AS "N_ESTOQUE")"),
                  QStringLiteral("PRAGMA case_sensitive_like = ON"),
                  QStringLiteral(R"(CREATE TABLE "N_ESTOQUE"."TAB_INVC" ("Numero do Lancamento" TEXT(6), "Codigo da Empresa" TEXT(4), "Data_Inclusao" DATE, "Nome Fantasia Empresa" TEXT(20), "Situacao" TEXT(10), "Observacao" TEXT))"),
                  QStringLiteral(R"(CREATE TABLE "N_ESTOQUE"."TAB_INVI" ("Numero do Lancamento" TEXT(6), "Codigo da Empresa" TEXT(4), "Data_Inclusao" DATE, "Codigo do Item" TEXT(10), "Descricao do Item" TEXT(30), "Unidade" TEXT(4), "Codigo de Barras" TEXT(25), "Quantidade" DOUBLE))"),
              })
-            QVERIFY2(setup.exec(statement), qPrintable(setup.lastError().text()));
+            db.Executar(statement);
 
-        try {
-            AddCount(db, "000010", "0001", "01.05.2014");
-            AddCount(db, "000011", "0002", "15.05.2014");
-            AddCount(db, "000012", "0001", "31.05.2014");
-            AddCount(db, "000009", "0001", "01.06.2014");
-            // Between the two ends as dd.mm.yyyy text, but in June.
-            AddCount(db, "000013", "0001", "15.06.2014");
-            AddCount(db, "000008", "O'B1", "10.05.2014");
-            AddLine(db, "000010", "01.05.2014", "A1", 2);
-            AddLine(db, "000010", "01.05.2014", "B2", 1);
-            AddLine(db, "000010", "01.05.2014", "A1", 3.5);
-            AddLine(db, "000014", "02.05.2014", "A1", 7);
+        AddCount(db, "000010", "0001", "01.05.2014");
+        AddCount(db, "000011", "0002", "15.05.2014");
+        AddCount(db, "000012", "0001", "31.05.2014");
+        AddCount(db, "000009", "0001", "01.06.2014");
+        // Between the two ends as dd.mm.yyyy text, but in June.
+        AddCount(db, "000013", "0001", "15.06.2014");
+        AddCount(db, "000008", "O'B1", "10.05.2014");
+        AddLine(db, "000010", "01.05.2014", "A1", 2);
+        AddLine(db, "000010", "01.05.2014", "B2", 1);
+        AddLine(db, "000010", "01.05.2014", "A1", 3.5);
+        AddLine(db, "000014", "02.05.2014", "A1", 7);
 
-            QCOMPARE(FirstColumn(Run(db, QStringLiteral(R"(SELECT MAX(Tab_InvC."Numero do Lancamento") FROM Tab_InvC)"))),
-                     QStringList{QStringLiteral("000013")});
+        QCOMPARE(FirstColumn(Run(db, QStringLiteral(R"(SELECT MAX(Tab_InvC."Numero do Lancamento") FROM Tab_InvC)"))),
+                 QStringList{QStringLiteral("000013")});
 
-            const QString may1 = QStringLiteral("01.05.2014");
-            const QString may31 = QStringLiteral("31.05.2014");
-            QCOMPARE(FirstColumn(Run(db, SearchStatement(QStringLiteral("0001"), may1, may31))),
-                     (QStringList{QStringLiteral("000010"), QStringLiteral("000012")}));
-            QCOMPARE(FirstColumn(Run(db, SearchStatement(QStringLiteral("%"), may1, may31))),
-                     (QStringList{QStringLiteral("000010"), QStringLiteral("000008"), QStringLiteral("000011"),
-                                  QStringLiteral("000012")}));
-            QCOMPARE(FirstColumn(Run(db, SearchStatement(QStringLiteral("O'B%"), may1, may31))),
-                     QStringList{QStringLiteral("000008")});
-            QCOMPARE(FirstColumn(Run(db, SearchStatement(QStringLiteral("o'b%"), may1, may31))), QStringList());
+        const QString may1 = QStringLiteral("01.05.2014");
+        const QString may31 = QStringLiteral("31.05.2014");
+        QCOMPARE(FirstColumn(Run(db, SearchStatement(QStringLiteral("0001"), may1, may31))),
+                 (QStringList{QStringLiteral("000010"), QStringLiteral("000012")}));
+        QCOMPARE(FirstColumn(Run(db, SearchStatement(QStringLiteral("%"), may1, may31))),
+                 (QStringList{QStringLiteral("000010"), QStringLiteral("000008"), QStringLiteral("000011"),
+                              QStringLiteral("000012")}));
+        QCOMPARE(FirstColumn(Run(db, SearchStatement(QStringLiteral("O'B%"), may1, may31))),
+                 QStringList{QStringLiteral("000008")});
+        QCOMPARE(FirstColumn(Run(db, SearchStatement(QStringLiteral("o'b%"), may1, may31))), QStringList());
 
-            const QList<QVariantList> report = Run(
-                db, kReportLines.join(QLatin1Char('\n')),
-                {{QStringLiteral("pi_codempresa"), QStringLiteral("0001")}, {QStringLiteral("pi_dtinclusao"), QDate(2014, 5, 1)}});
-            QCOMPARE(report.size(), 2);
-            QCOMPARE(report.at(0).at(0).toString(), QStringLiteral("A1"));
-            QCOMPARE(report.at(0).at(4).toDouble(), 5.5);
-            QCOMPARE(report.at(1).at(0).toString(), QStringLiteral("B2"));
-            QCOMPARE(report.at(1).at(4).toDouble(), 1.0);
+        const QList<QVariantList> report = Run(
+            db, kReportLines.join(QLatin1Char('\n')),
+            {{QStringLiteral("pi_codempresa"), QStringLiteral("0001")}, {QStringLiteral("pi_dtinclusao"), QDate(2014, 5, 1)}});
+        QCOMPARE(report.size(), 2);
+        QCOMPARE(report.at(0).at(0).toString(), QStringLiteral("A1"));
+        QCOMPARE(report.at(0).at(4).toDouble(), 5.5);
+        QCOMPARE(report.at(1).at(0).toString(), QStringLiteral("B2"));
+        QCOMPARE(report.at(1).at(4).toDouble(), 1.0);
 
-            int changed = -1;
-            Run(db, QStringLiteral(R"(update ":N_ESTOQUE:Tab_invc" Tab_invc set "Situacao" = 'CONFIRMADO' where (Tab_invc."Data_Inclusao" = '15.06.2014'))"),
-                {}, &changed);
-            QCOMPARE(changed, 1);
-            QCOMPARE(FirstColumn(Run(db, QStringLiteral(R"(select Tab_invc."Numero do Lancamento" from Tab_invc where Tab_invc."Situacao" = 'CONFIRMADO')"))),
-                     QStringList{QStringLiteral("000013")});
+        int changed = -1;
+        Run(db, QStringLiteral(R"(update ":N_ESTOQUE:Tab_invc" Tab_invc set "Situacao" = 'CONFIRMADO' where (Tab_invc."Data_Inclusao" = '15.06.2014'))"),
+            {}, &changed);
+        QCOMPARE(changed, 1);
+        QCOMPARE(FirstColumn(Run(db, QStringLiteral(R"(select Tab_invc."Numero do Lancamento" from Tab_invc where Tab_invc."Situacao" = 'CONFIRMADO')"))),
+                 QStringList{QStringLiteral("000013")});
 
-            Run(db, QStringLiteral(R"(delete from ":N_ESTOQUE:Tab_invi" Tab_invi where (Tab_invi."Numero do Lancamento" = '000010') and (Tab_invi."Codigo da Empresa" = '0001') and (Tab_invi."Data_Inclusao" = '01.05.2014'))"),
-                {}, &changed);
-            QCOMPARE(changed, 3);
-            QCOMPARE(FirstColumn(Run(db, QStringLiteral(R"(select count(*) from ":N_ESTOQUE:Tab_invi")"))),
-                     QStringList{QStringLiteral("1")});
-        } catch (const std::exception &e) {
-            QFAIL(e.what());
-        }
+        Run(db, QStringLiteral(R"(delete from ":N_ESTOQUE:Tab_invi" Tab_invi where (Tab_invi."Numero do Lancamento" = '000010') and (Tab_invi."Codigo da Empresa" = '0001') and (Tab_invi."Data_Inclusao" = '01.05.2014'))"),
+            {}, &changed);
+        QCOMPARE(changed, 3);
+        QCOMPARE(FirstColumn(Run(db, QStringLiteral(R"(select count(*) from ":N_ESTOQUE:Tab_invi")"))),
+                 QStringList{QStringLiteral("1")});
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
     }
-    QSqlDatabase::removeDatabase(connection);
 }
 
 QTEST_GUILESS_MAIN(TstLocalSql)

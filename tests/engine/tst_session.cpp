@@ -1,9 +1,8 @@
 #include "EngineDrive.h"
 #include "Query.h"
+#include "SqliteDireto.h"
 
 #include <QDir>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 namespace {
 
@@ -158,16 +157,10 @@ void TstSession::writesAreDurable()
     QVERIFY(Pragma(*later, QStringLiteral("N_ESTOQUE"), QStringLiteral("synchronous")).toInt() >= 2);
 
     // The mode is kept in the file, for any program that opens it.
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(Unidade::CaminhoDiretorio(drive.Root(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"));
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")));
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    TSqliteDireto arquivo(Unidade::CaminhoDiretorio(drive.Root(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"));
+    const QList<QVariantList> modo = arquivo.Executar(QStringLiteral("PRAGMA journal_mode"));
+    QCOMPARE(modo.size(), 1);
+    QCOMPARE(modo.at(0).at(0).toString(), QStringLiteral("wal"));
 }
 
 void TstSession::transactionGuard()
