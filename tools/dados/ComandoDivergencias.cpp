@@ -1,6 +1,6 @@
 #include "ComandoDivergencias.h"
 
-#include "ConfiguracaoBanco.h"
+#include "Comando.h"
 #include "Divergencias.h"
 #include "EngineError.h"
 #include "RelatorioDivergencias.h"
@@ -8,7 +8,6 @@
 #include "ReportError.h"
 #include "ReportOutput.h"
 #include "Session.h"
-#include "Unidade.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,9 +17,6 @@
 #include <QTextStream>
 
 namespace {
-
-constexpr int SaidaErro = 1;
-constexpr int SaidaUso = 2;
 
 const char *const TextoUso =
     "Uso: tavo-dados divergencias PASTA EMPRESA DATA SAIDA [--config ARQUIVO.ini]\n"
@@ -36,17 +32,16 @@ const char *const TextoUso =
     "  --config  lê a seção [BANCO] do arquivo (como TavoQuadrel.ini): com\n"
     "         DRIVER=POSTGRESQL, as tabelas são lidas do servidor.\n";
 
+const QString Nome = QStringLiteral("divergencias");
+
 int Uso(const QString &problema)
 {
-    QTextStream erro(stderr);
-    erro << "tavo-dados divergencias: " << problema << "\n\n" << QString::fromUtf8(TextoUso);
-    return SaidaUso;
+    return Comando::Uso(Nome, problema, TextoUso);
 }
 
 int Falha(const QString &problema)
 {
-    QTextStream(stderr) << "tavo-dados divergencias: " << problema << '\n';
-    return SaidaErro;
+    return Comando::Falha(Nome, problema);
 }
 
 void GravarCsv(const QString &saida, const std::vector<TDivergencia> &linhas)
@@ -72,14 +67,9 @@ int ComandoDivergencias::Executar(int argc, char *argv[])
         return 0;
     }
     QString config;
-    if (const qsizetype i = args.indexOf(QStringLiteral("--config")); i >= 0) {
-        if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
-            return Uso(QStringLiteral("falta o ARQUIVO de --config"));
-        config = args.at(i + 1);
-        args.remove(i, 2);
-        if (!QFileInfo(config).isFile())
-            return Uso(QStringLiteral("arquivo de --config não encontrado: %1").arg(config));
-    }
+    QString problema;
+    if (!Comando::SepararConfig(args, config, problema))
+        return Uso(problema);
     if (args.size() != 4)
         return Uso(QStringLiteral("são esperados 4 argumentos (PASTA EMPRESA DATA SAIDA), vieram %1").arg(args.size()));
     const QString pasta = QDir::cleanPath(args.at(0));
@@ -101,12 +91,8 @@ int ComandoDivergencias::Executar(int argc, char *argv[])
         return Falha(QStringLiteral("unidade de dados não encontrada: %1").arg(QDir::toNativeSeparators(pasta)));
 
     try {
-        const TConfiguracaoBanco banco = config.isEmpty() ? TConfiguracaoBanco{} : TConfiguracaoBanco::Ler(config);
         TSession sessao;
-        Unidade::RegistrarAliases(sessao, pasta);
-        banco.Aplicar(sessao);
-        sessao.AddPassword(banco.Senha);
-        sessao.Open();
+        Comando::AbrirSessao(sessao, pasta, config);
         const std::vector<TDivergencia> linhas = Divergencias::Calcular(sessao, empresa, data);
         int paginas = 0;
         if (extensao == QLatin1String("csv")) {
