@@ -71,10 +71,13 @@ void Preparar_Sessao(TSession &sessao, const TUnidadeResolvida &unidade, const T
     Unidade::RegistrarAliases(sessao, unidade.Raiz);
     gDiretorio = QStringLiteral("Diretorio: ") + unidade.Letra + QStringLiteral(":\\");
     const TConfiguracaoBanco banco = TConfiguracaoBanco::Ler(Diretorio_Aplicacao() + QStringLiteral("TavoQuadrel.ini"));
-    // The drive's own files are shared safely by the stations of one machine only.
-    if (!banco.Servidor && !banco.UnidadeLocal)
-        TSistemaArquivos::Exigir_Local(unidade.Raiz, unidade.Letra, ambiente.TipoSistemaArquivos);
     banco.Aplicar(sessao);
+    // Tables kept in the drive's own files are shared safely by the stations
+    // of one machine only.
+    if (!banco.UnidadeLocal)
+        sessao.CheckAliasDirectories([&](const QList<TAlias> &) {
+            TSistemaArquivos::Exigir_Local(unidade.Raiz, unidade.Letra, ambiente.TipoSistemaArquivos);
+        });
     sessao.AddPassword(banco.Senha);
     if (ambiente.PrepararSessao)
         ambiente.PrepararSessao(sessao);

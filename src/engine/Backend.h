@@ -71,6 +71,10 @@ public:
     // The stored shape of a table; nullopt when the alias has no such table.
     virtual std::optional<TTableDef> Describe(const QString &alias, const QString &table) = 0;
     virtual void CreateTable(const QString &alias, const TTableDef &def) = 0;
+    // Refuses a new drive's `tables` (alias, definition) where the aliases
+    // already keep data: throws EDBEngineError naming the first place found,
+    // and changes nothing.
+    virtual void RequireEmptyStorage(const QList<QPair<QString, TTableDef>> &tables) = 0;
 
     // Record locks that other stations and other sessions of this process see;
     // a lock whose holder died blocks no one.

@@ -38,6 +38,12 @@ public:
     // The database runs inside this process: reading many rows costs little
     // more than the database's own scan of them, and less than most SQL over them.
     virtual bool InProcess() const { return false; }
+    // The tables live in files in the aliases' directories, where every
+    // station that uses them must reach the same files.
+    virtual bool FilesInAliasDirectories() const { return false; }
+    // Tables can be created inside a transaction, so a set of them appears
+    // together or not at all.
+    virtual bool CreatesTablesInTransaction() const { return true; }
     // Column type of a field in CREATE TABLE.
     virtual QString ColumnType(const TFieldDef &field) const = 0;
     // One key of an ORDER BY; `direction` is empty, "ASC" or "DESC". Nulls

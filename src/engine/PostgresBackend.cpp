@@ -669,6 +669,15 @@ std::optional<TTableDef> TPostgresBackend::Describe(const QString &alias, const 
     return def;
 }
 
+void TPostgresBackend::RequireEmptyStorage(const QList<QPair<QString, TTableDef>> &tables)
+{
+    for (const auto &[alias, def] : tables)
+        if (Describe(TDialect::NormalizeAlias(alias), TDialect::NormalizeTable(def.Name)))
+            throw EDBEngineError(QStringLiteral("Já existem tabelas em %1/%2 (%3.%4): nada foi alterado.")
+                                     .arg(Where(), m_settings.Database, alias, def.Name),
+                                 DBIERR_GENERIC);
+}
+
 void TPostgresBackend::CreateTable(const QString &alias, const TTableDef &def)
 {
     if (std::none_of(m_aliases.cbegin(), m_aliases.cend(), [&](const TAlias &a) { return a.Name == alias; }))

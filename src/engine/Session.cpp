@@ -132,6 +132,30 @@ void TSession::CreateTable(const QString &alias, const TTableDef &def)
     m_catalog.remove(TDialect::NormalizeAlias(alias) + QLatin1Char(':') + TDialect::NormalizeTable(def.Name));
 }
 
+void TSession::RequireEmptyStorage(const QList<QPair<QString, TTableDef>> &tables)
+{
+    Backend().RequireEmptyStorage(tables);
+}
+
+void TSession::CreateTables(const QList<QPair<QString, TTableDef>> &tables)
+{
+    std::optional<TTransactionGuard> guard;
+    if (Backend().Dialect().CreatesTablesInTransaction())
+        guard.emplace(*this);
+    for (const auto &[alias, def] : tables)
+        CreateTable(alias, def);
+    if (guard)
+        guard->Commit();
+}
+
+void TSession::CheckAliasDirectories(const std::function<void(const QList<TAlias> &aliases)> &check)
+{
+    // The factory's backend is not opened: asking it connects to nothing.
+    const std::unique_ptr<TBackend> backend = m_factory();
+    if (backend->Dialect().FilesInAliasDirectories())
+        check(m_aliases);
+}
+
 static TLocalSql::Context ContextFor(TSession &session, const QString &queryAlias, const TParamValues &params)
 {
     TLocalSql::Context context;

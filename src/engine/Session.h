@@ -56,6 +56,15 @@ public:
     std::optional<TTableDef> TableDef(const QString &alias, const QString &table);
     std::optional<TFieldType> ColumnType(const QString &alias, const QString &table, const QString &column);
     void CreateTable(const QString &alias, const TTableDef &def);
+    // A new drive's tables: refused, changing nothing, where the aliases keep
+    // data already (TBackend::RequireEmptyStorage); then created, all or
+    // none where the database can.
+    void RequireEmptyStorage(const QList<QPair<QString, TTableDef>> &tables);
+    void CreateTables(const QList<QPair<QString, TTableDef>> &tables);
+    // Runs `check` on the aliases' directories, before opening, when the
+    // backend the session would open keeps its tables in files there; a
+    // server keeps none there. What `check` throws goes to the caller.
+    void CheckAliasDirectories(const std::function<void(const QList<TAlias> &aliases)> &check);
 
     // Statements of the local dialect, run on `queryAlias`.
     TResultSet Select(const QString &localSql, const QString &queryAlias, const TParamValues &params = {});

@@ -360,6 +360,19 @@ std::optional<TTableDef> TSqliteBackend::Describe(const QString &alias, const QS
     return def;
 }
 
+// Any file in a data directory counts, ours or another program's: a new
+// drive is never made over one.
+void TSqliteBackend::RequireEmptyStorage(const QList<QPair<QString, TTableDef>> &)
+{
+    for (const TAlias &alias : std::as_const(m_aliases)) {
+        const QDir dir(alias.Path);
+        if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            throw EDBEngineError(
+                QStringLiteral("Já existem dados em %1: nada foi alterado.").arg(QDir::toNativeSeparators(dir.path())),
+                DBIERR_GENERIC);
+    }
+}
+
 void TSqliteBackend::CreateTable(const QString &alias, const TTableDef &def)
 {
     const auto it = std::find_if(m_aliases.cbegin(), m_aliases.cend(), [&](const TAlias &a) { return a.Name == alias; });

@@ -15,6 +15,11 @@ public:
     QVariant DateToStorage(const QDate &date) const override;
     QString ColumnType(const TFieldDef &field) const override;
     bool InProcess() const override { return true; }
+    // One file a data directory.
+    bool FilesInAliasDirectories() const override { return true; }
+    // A directory's file is attached as its first table is made, which a
+    // transaction forbids.
+    bool CreatesTablesInTransaction() const override { return false; }
     // SQLite numbers a new row after the highest stored one, so removing the
     // last row would hand its id out again: the highest id given is kept.
     QStringList PrepareIdsStatements(const QString &alias, const QString &table) const override;

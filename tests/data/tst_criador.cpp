@@ -318,8 +318,9 @@ void TestCriador::demo_conteudo()
         if (!saldo.isEmpty()) {
             const double quantidade = saldo.at(4).toDouble();
             const double total = saldo.at(5).toDouble();
-            esperado = quantidade > 0 && total > 0 ? std::floor(total / quantidade * 1000.0 + 1e-7) / 1000.0
-                                                   : saldo.at(6).toDouble();
+            // The read's rule: the average, else the last cost, both cut to 3 decimals.
+            esperado = std::floor((quantidade > 0 && total > 0 ? total / quantidade : saldo.at(6).toDouble()) * 1000.0 + 1e-7)
+                       / 1000.0;
         }
         QVERIFY2(std::abs(l.at(8).toDouble() - esperado) < 1e-9,
                  qPrintable(QStringLiteral("%1: %2 <> %3").arg(l.at(4).toString()).arg(l.at(8).toDouble()).arg(esperado)));

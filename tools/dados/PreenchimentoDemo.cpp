@@ -1,12 +1,11 @@
+#include "PreenchimentoDemo.h"
+
 #include "CriadorUnidade.h"
-
-#include "ConfiguracaoBanco.h"
-#include "EngineError.h"
+#include "CustoUnitario.h"
 #include "Session.h"
-#include "Tabelas.h"
-#include "Unidade.h"
+#include "SorteioDemo.h"
+#include "TableAppender.h"
 
-#include <QDir>
 #include <QSet>
 
 #include <array>
@@ -14,81 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace CriadorUnidade {
-
 namespace {
-
-// SplitMix64: tiny, fast and the same on every platform, so a seed always
-// gives the same drive. Also derives independent streams from a few numbers.
-class TSorteio
-{
-public:
-    explicit TSorteio(quint64 semente) : m_estado(semente) {}
-    TSorteio(quint64 semente, quint64 a, quint64 b, quint64 c)
-        : m_estado(Misturar(Misturar(Misturar(semente) ^ a) ^ (b << 32) ^ c))
-    {
-    }
-
-    quint64 Proximo()
-    {
-        m_estado += 0x9E3779B97F4A7C15ull;
-        return Misturar(m_estado);
-    }
-    int Ate(int limite) { return limite <= 0 ? 0 : int(Proximo() % quint64(limite)); } // [0, limite)
-    int Entre(int menor, int maior) { return menor + Ate(maior - menor + 1); }
-    double Real() { return double(Proximo() >> 11) / double(1ull << 53); } // [0, 1)
-    bool Chance(int percentual) { return Ate(100) < percentual; }
-    template <typename T, size_t N> const T &Um(const std::array<T, N> &lista) { return lista[size_t(Ate(int(N)))]; }
-
-private:
-    static quint64 Misturar(quint64 z)
-    {
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    quint64 m_estado;
-};
-
-// One prepared insert of a fixed field list, run once per row.
-class TInsercao
-{
-public:
-    TInsercao(TSession &session, const QString &alias, const QString &tabela, const QStringList &campos)
-        : m_backend(session.Backend())
-    {
-        const TDialect &dialect = m_backend.Dialect();
-        QStringList colunas;
-        QStringList marcas;
-        for (int i = 0; i < campos.size(); ++i) {
-            colunas << TDialect::QuoteIdent(campos.at(i));
-            marcas << dialect.Placeholder(i);
-        }
-        m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(dialect.TableRef(TDialect::NormalizeAlias(alias), TDialect::NormalizeTable(tabela)),
-                         colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
-        m_campos = int(campos.size());
-    }
-
-    void operator()(QVariantList valores)
-    {
-        if (valores.size() != m_campos)
-            throw EDBEngineError(QStringLiteral("%1 valores para %2 campos").arg(valores.size()).arg(m_campos),
-                                 DBIERR_GENERIC);
-        for (QVariant &valor : valores)
-            if (valor.metaType().id() == QMetaType::QDate)
-                valor = m_backend.Dialect().DateToStorage(valor.toDate());
-        m_backend.Insert({m_sql, std::move(valores)});
-        ++m_linhas;
-    }
-    int Linhas() const { return m_linhas; }
-
-private:
-    TBackend &m_backend;
-    QString m_sql;
-    int m_campos = 0;
-    int m_linhas = 0;
-};
 
 QStringList Campos(std::initializer_list<const char *> nomes)
 {
@@ -209,7 +134,7 @@ struct TSaldoDemo
 // cost of a count line can be recomputed without keeping every balance.
 std::optional<TSaldoDemo> SaldoDemo(const TOpcoesDemo &opcoes, int empresa, int mes, int item, double custo)
 {
-    TSorteio s(opcoes.Semente, quint64(empresa), quint64(mes), quint64(item));
+    TSorteioDemo s(opcoes.Semente, quint64(empresa), quint64(mes), quint64(item));
     if (empresa >= opcoes.EmpresasComSaldo || s.Chance(opcoes.PercentualSemSaldo))
         return std::nullopt;
     TSaldoDemo saldo{};
@@ -229,17 +154,13 @@ std::optional<TSaldoDemo> SaldoDemo(const TOpcoesDemo &opcoes, int empresa, int 
     return saldo;
 }
 
-// The cost a count line takes: average cut to 3 decimals, else the last cost.
+// The cost a count line takes: the read's own, from the balance of its month.
 double CustoDaLinha(const std::optional<TSaldoDemo> &saldo)
 {
-    if (!saldo)
-        return 0;
-    if (saldo->SaldoAtual > 0 && saldo->CustoTotalAtual > 0)
-        return std::floor(saldo->CustoTotalAtual / saldo->SaldoAtual * 1000.0 + 1e-7) / 1000.0;
-    return saldo->UltimoCusto;
+    return saldo ? Custo_Unitario(saldo->SaldoAtual, saldo->CustoTotalAtual, saldo->UltimoCusto) : 0.0;
 }
 
-QString CodigoDoItem(TSorteio &s, int numero, const QSet<QString> &usados)
+QString CodigoDoItem(TSorteioDemo &s, int numero, const QSet<QString> &usados)
 {
     for (;;) {
         QString codigo;
@@ -259,11 +180,11 @@ QString CodigoDoItem(TSorteio &s, int numero, const QSet<QString> &usados)
     }
 }
 
-QString CodigoDeBarras(TSorteio &s, const QSet<QString> &usados)
+QString CodigoDeBarras(TSorteioDemo &s, const QSet<QString> &usados)
 {
     for (;;) {
         const QString doze = (s.Chance(80) ? QStringLiteral("789") : QStringLiteral("790")) + Zeros(s.Ate(1000000000), 9);
-        const QString codigo = doze + DigitoEan13(doze);
+        const QString codigo = doze + CriadorUnidade::DigitoEan13(doze);
         if (!usados.contains(codigo))
             return codigo;
     }
@@ -272,29 +193,6 @@ QString CodigoDeBarras(TSorteio &s, const QSet<QString> &usados)
 QDate PrimeiroDoMes(const QDate &data)
 {
     return QDate(data.year(), data.month(), 1);
-}
-
-// The drive's aliases on `session`, pointed where `banco` keeps the tables.
-void AbrirSessao(TSession &session, const QString &raiz, const TConfiguracaoBanco &banco)
-{
-    Unidade::RegistrarAliases(session, raiz);
-    banco.Aplicar(session);
-    session.AddPassword(banco.Senha);
-    session.Open();
-}
-
-void ExigirTabelasVazias(TSession &session)
-{
-    for (const auto &[alias, def] : Tabelas::Todas()) {
-        if (!session.TableDef(alias, def.Name))
-            throw EDBEngineError(QStringLiteral("Tabela %1.DB não encontrada no alias %2: crie a unidade antes")
-                                     .arg(def.Name, alias),
-                                 DBIERR_NOTFOUND);
-        const QString ref = session.Backend().Dialect().TableRef(alias, def.Name);
-        if (!session.Backend().Select({QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(ref), {}}).Rows.isEmpty())
-            throw EDBEngineError(QStringLiteral("A tabela %1.DB já tem dados: nada foi alterado").arg(def.Name),
-                                 DBIERR_GENERIC);
-    }
 }
 
 class TPreenchimento
@@ -320,31 +218,33 @@ public:
 private:
     void Empresas()
     {
-        TInsercao empresas(m_session, QStringLiteral("N_CADASTRO"), QStringLiteral("EMPRESAS"),
+        TTableAppender empresas(m_session, QStringLiteral("N_CADASTRO"), QStringLiteral("EMPRESAS"),
                            Campos({"Codigo da Empresa", "Nome Fantasia Empresa", "Razao Social Empresa",
                                    "Endereco Empresa", "Bairro Empresa", "CEP Empresa", "Cidade Empresa",
                                    "UF Empresa", "CGC Empresa", "IE Empresa", "Telefone Empresa",
                                    "Contato Empresa", "Atividade", "Tipo da Empresa", "Padrao do Sistema"}));
-        TInsercao parametros(m_session, QStringLiteral("N_VENDAS"), QStringLiteral("P_BALWIN"),
+        TTableAppender parametros(m_session, QStringLiteral("N_VENDAS"), QStringLiteral("P_BALWIN"),
                              Campos({"Codigo_Empresa", "Utiliza_Codigo_Barras"}));
         int n = 0;
         for (const TEmpresaDemo &e : EmpresasDemo) {
             ++n;
-            empresas({QString::fromUtf8(e.Codigo), QString::fromUtf8(e.Fantasia), QString::fromUtf8(e.Razao),
+            empresas.Append({QString::fromUtf8(e.Codigo), QString::fromUtf8(e.Fantasia), QString::fromUtf8(e.Razao),
                       QStringLiteral("RUA DAS FLORES, %1").arg(100 * n + 17), QString::fromUtf8(e.Bairro),
                       QStringLiteral("13%1-%2").arg(Zeros(10 + n, 3), Zeros(n * 10, 3)), QString::fromUtf8(e.Cidade),
                       QString::fromUtf8(e.Uf), QStringLiteral("12.345.678/%1-%2").arg(Zeros(n, 4), Zeros(n * 7 % 100, 2)),
                       QStringLiteral("244.%1.%2").arg(Zeros(100 + n, 3), Zeros(500 + n, 3)),
                       QStringLiteral("(19) 3231-%1").arg(Zeros(1000 + n, 4)), QStringLiteral("GERENTE %1").arg(n),
                       QStringLiteral("COMERCIO"), QString::fromUtf8(e.Tipo), n == 1 ? QStringLiteral("S") : QStringLiteral("N")});
-            parametros({QString::fromUtf8(e.Codigo), QString::fromUtf8(e.UtilizaCodigoBarras)});
+            parametros.Append({QString::fromUtf8(e.Codigo), QString::fromUtf8(e.UtilizaCodigoBarras)});
         }
-        m_resumo.Empresas = empresas.Linhas();
+        empresas.Commit();
+        parametros.Commit();
+        m_resumo.Empresas = empresas.Count();
     }
 
     void Itens()
     {
-        TInsercao itens(m_session, QStringLiteral("N_ESTOQUE"), QStringLiteral("ITENS"),
+        TTableAppender itens(m_session, QStringLiteral("N_ESTOQUE"), QStringLiteral("ITENS"),
                         Campos({"Codigo do Item", "Descricao do Item", "Unidade Fiscal", "Unidade Interna",
                                 "Tipo do Item", "Descricao Tipo do Item", "Codigo da Familia", "Descricao da Familia",
                                 "Codigo da Marca", "Descricao da Marca", "Tributacao de ICMS", "Aliquota de ICMS",
@@ -352,7 +252,7 @@ private:
                                 "Fator de Conversao Saida", "Localizacao", "Inativo", "Situacao", "Flag",
                                 "Fracionado", "Composto", "Peso Variavel", "Data da Manutencao",
                                 "Hora da Manutencao", "Chapa", "Nome", "Data_Cadastro", "Data_Inativo", "NCM"}));
-        TSorteio &s = m_sorteio;
+        TSorteioDemo &s = m_sorteio;
         // Rows go in code order, so the code indexes grow at their end.
         QStringList codigos;
         {
@@ -389,7 +289,7 @@ private:
             const QDate cadastro = m_hoje.addDays(-s.Entre(30, 1500));
             const QDate manutencao = cadastro.addDays(s.Ate(int(cadastro.daysTo(m_hoje)) + 1));
             const double icms = std::array<double, 4>{18, 12, 7, 0}[size_t(s.Ate(4))];
-            itens({item.Codigo, item.Descricao, item.Unidade, item.Unidade, QStringLiteral("P"),
+            itens.Append({item.Codigo, item.Descricao, item.Unidade, item.Unidade, QStringLiteral("P"),
                    QStringLiteral("PRODUTO PARA REVENDA"), QString::fromUtf8(produto.Familia),
                    QString::fromUtf8(produto.DescricaoFamilia), Zeros(marca + 1, 3),
                    QString::fromUtf8(MarcasDemo[size_t(marca)]), icms > 0 ? QStringLiteral("T") : QStringLiteral("I"),
@@ -407,12 +307,13 @@ private:
                 ++m_resumo.ItensInativos;
             m_itens.push_back(std::move(item));
         }
-        m_resumo.Itens = itens.Linhas();
+        itens.Commit();
+        m_resumo.Itens = itens.Count();
     }
 
     void ControlesDia()
     {
-        TInsercao controles(m_session, QStringLiteral("N_CADASTRO"), QStringLiteral("CONTRDIA"),
+        TTableAppender controles(m_session, QStringLiteral("N_CADASTRO"), QStringLiteral("CONTRDIA"),
                             Campos({"Numero_Controle_Dia", "Chapa", "Nome", "Data", "Codigo da Empresa"}));
         // Today's last control is 000123 of company 001, the one the demo
         // shortcut starts with.
@@ -422,20 +323,21 @@ private:
             m_operadorDoControle.push_back(m_sorteio.Ate(int(OperadoresDemo.size())));
             const TOperadorDemo &operador = OperadoresDemo[size_t(m_operadorDoControle.back())];
             const size_t empresa = size_t(total - 1 - i) % EmpresasDemo.size();
-            controles({Zeros(m_primeiroControle + i, 6), QString::fromUtf8(operador.Chapa),
+            controles.Append({Zeros(m_primeiroControle + i, 6), QString::fromUtf8(operador.Chapa),
                        QString::fromUtf8(operador.Nome), m_hoje.addDays(-(total - 1 - i) / 2),
                        QString::fromUtf8(EmpresasDemo[empresa].Codigo)});
         }
-        m_resumo.ControlesDia = controles.Linhas();
+        controles.Commit();
+        m_resumo.ControlesDia = controles.Count();
     }
 
     void Saldos()
     {
-        TInsercao saldos(m_session, QStringLiteral("N_ESTOQUE"), QStringLiteral("SDESTQ"),
+        TTableAppender saldos(m_session, QStringLiteral("N_ESTOQUE"), QStringLiteral("SDESTQ"),
                          Campos({"Codigo da Empresa", "Codigo do Item", "Ano Referencia", "Mes Referencia",
                                  "Saldo Anterior", "Custo Total Anterior", "Saldo Atual", "Custo Total Atual",
                                  "Ultimo Custo Atual"}));
-        TInsercao parametros(m_session, QStringLiteral("N_ESTOQUE"), QStringLiteral("ESTQPRM"),
+        TTableAppender parametros(m_session, QStringLiteral("N_ESTOQUE"), QStringLiteral("ESTQPRM"),
                              Campos({"Codigo da Empresa", "Codigo do Item", "Estoque Minimo", "Estoque Maximo"}));
         std::array<QString, 2> anos;
         std::array<QString, 2> meses;
@@ -454,27 +356,29 @@ private:
                     const auto saldo = SaldoDemo(m_opcoes, e, m, i, item.Custo);
                     if (!saldo)
                         continue;
-                    saldos({empresa, item.Codigo, anos[size_t(m)], meses[size_t(m)], saldo->SaldoAnterior,
+                    saldos.Append({empresa, item.Codigo, anos[size_t(m)], meses[size_t(m)], saldo->SaldoAnterior,
                             saldo->CustoTotalAnterior, saldo->SaldoAtual, saldo->CustoTotalAtual,
                             saldo->UltimoCusto});
                     if (atual) {
                         const double minimo = double(5 * (1 + i % 10));
-                        parametros({empresa, item.Codigo, minimo, minimo * 6});
+                        parametros.Append({empresa, item.Codigo, minimo, minimo * 6});
                     }
                 }
             }
         }
-        m_resumo.Saldos = saldos.Linhas();
-        m_resumo.ParametrosEstoque = parametros.Linhas();
+        saldos.Commit();
+        parametros.Commit();
+        m_resumo.Saldos = saldos.Count();
+        m_resumo.ParametrosEstoque = parametros.Count();
     }
 
     void Contagens()
     {
-        TInsercao cabecalhos(m_session, QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC"),
+        TTableAppender cabecalhos(m_session, QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC"),
                              Campos({"Nome Fantasia Empresa", "Situacao", "Observacao", "Codigo_Usuario",
                                      "Hora_Inclusao", "Numero_Controle_Dia", "Data_Inclusao", "Codigo da Empresa",
                                      "Numero do Lancamento"}));
-        TInsercao linhas(m_session, QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"),
+        TTableAppender linhas(m_session, QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"),
                          Campos({"Numero do Lancamento", "Sequencia", "Codigo da Empresa", "Data_Inclusao",
                                  "Codigo do Item", "Descricao do Item", "Unidade", "Quantidade", "Codigo de Barras",
                                  "Custo Unitario"}));
@@ -499,7 +403,7 @@ private:
             const bool confirmada = c < total / 2;
             const int controle = m_opcoes.ControlesDia > 0 ? m_sorteio.Ate(m_opcoes.ControlesDia) : -1;
             const QString numero = Zeros(c + 1, 6);
-            cabecalhos({QString::fromUtf8(empresa.Fantasia),
+            cabecalhos.Append({QString::fromUtf8(empresa.Fantasia),
                         confirmada ? QStringLiteral("CONFIRMADO") : QStringLiteral("ABERTO"),
                         QString::fromUtf8(ObservacoesDemo[size_t(c) % ObservacoesDemo.size()]),
                         controle >= 0 ? QVariant(QString::fromUtf8(OperadoresDemo[size_t(m_operadorDoControle[size_t(controle)])].Chapa))
@@ -511,17 +415,19 @@ private:
                 const TItemDemo &item = m_itens[size_t(i)];
                 const double quantidade = item.Unidade == QLatin1String("KG") ? Arredondar(0.1 + m_sorteio.Real() * 20, 3)
                                                                              : double(m_sorteio.Entre(1, 48));
-                linhas({numero, double(l + 1), QString::fromUtf8(empresa.Codigo), data, item.Codigo, item.Descricao,
+                linhas.Append({numero, double(l + 1), QString::fromUtf8(empresa.Codigo), data, item.Codigo, item.Descricao,
                         item.Unidade, quantidade, item.Barras, CustoDaLinha(SaldoDemo(m_opcoes, e, mes, i, item.Custo))});
             }
         }
-        m_resumo.Contagens = cabecalhos.Linhas();
-        m_resumo.LinhasContagem = linhas.Linhas();
+        cabecalhos.Commit();
+        linhas.Commit();
+        m_resumo.Contagens = cabecalhos.Count();
+        m_resumo.LinhasContagem = linhas.Count();
     }
 
     TSession &m_session;
     const TOpcoesDemo &m_opcoes;
-    TSorteio m_sorteio;
+    TSorteioDemo m_sorteio;
     QDate m_hoje;
     std::array<QDate, 2> m_meses; // last month, this month
     std::vector<TItemDemo> m_itens;
@@ -532,91 +438,7 @@ private:
 
 } // namespace
 
-QChar DigitoEan13(const QString &dozeDigitos)
+TResumoDemo PreencherTabelasDemo(TSession &session, const TOpcoesDemo &opcoes)
 {
-    int soma = 0;
-    for (int i = 0; i < 12 && i < dozeDigitos.size(); ++i)
-        soma += dozeDigitos.at(i).digitValue() * (i % 2 == 0 ? 1 : 3);
-    return QChar(u'0' + (10 - soma % 10) % 10);
+    return TPreenchimento(session, opcoes).Executar();
 }
-
-QString DadosExistentes(const QString &raiz)
-{
-    for (const Tabelas::TDiretorio &d : Tabelas::Diretorios()) {
-        const QDir dir(Unidade::CaminhoDiretorio(raiz, d.Diretorio));
-        if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-            return dir.path();
-    }
-    return QString();
-}
-
-void Criar(const QString &raiz)
-{
-    Criar(raiz, TConfiguracaoBanco{});
-}
-
-void Criar(const QString &raiz, const TConfiguracaoBanco &banco)
-{
-    TSession session;
-    if (banco.Servidor) {
-        AbrirSessao(session, raiz, banco);
-        for (const auto &[alias, def] : Tabelas::Todas())
-            if (session.TableDef(alias, def.Name))
-                throw EDBEngineError(QStringLiteral("Já existem tabelas em %1 (%2.%3): nada foi alterado.")
-                                         .arg(banco.Descricao(), alias, def.Name),
-                                     DBIERR_GENERIC);
-    } else {
-        const QString existente = DadosExistentes(raiz);
-        if (!existente.isEmpty())
-            throw EDBEngineError(
-                QStringLiteral("Já existem dados em %1: nada foi alterado.").arg(QDir::toNativeSeparators(existente)),
-                DBIERR_GENERIC);
-    }
-    for (const Tabelas::TDiretorio &d : Tabelas::Diretorios()) {
-        const QString caminho = Unidade::CaminhoDiretorio(raiz, d.Diretorio);
-        if (!QDir().mkpath(caminho))
-            throw EDBEngineError(QStringLiteral("Não foi possível criar o diretório %1").arg(QDir::toNativeSeparators(caminho)),
-                                 DBIERR_GENERIC);
-    }
-    if (!session.Active())
-        AbrirSessao(session, raiz, banco);
-    // On a server the tables appear together or not at all (SQLite attaches
-    // each directory's file as it creates it, which a transaction forbids).
-    std::optional<TTransactionGuard> transacao;
-    if (banco.Servidor)
-        transacao.emplace(session);
-    for (const auto &[alias, def] : Tabelas::Todas())
-        session.CreateTable(alias, def);
-    if (transacao)
-        transacao->Commit();
-    session.Close();
-}
-
-TResumoDemo PreencherDemo(TSession &session, const TOpcoesDemo &opcoes)
-{
-    ExigirTabelasVazias(session);
-    TTransactionGuard transacao(session);
-    const TResumoDemo resumo = TPreenchimento(session, opcoes).Executar();
-    transacao.Commit();
-    return resumo;
-}
-
-TResumoDemo PreencherDemo(const QString &raiz, const TOpcoesDemo &opcoes)
-{
-    return PreencherDemo(raiz, TConfiguracaoBanco{}, opcoes);
-}
-
-TResumoDemo PreencherDemo(const QString &raiz, const TConfiguracaoBanco &banco, const TOpcoesDemo &opcoes)
-{
-    TSession session;
-    AbrirSessao(session, raiz, banco);
-    return PreencherDemo(session, opcoes);
-}
-
-void InserirLinha(TSession &session, const QString &alias, const QString &tabela, const QStringList &campos,
-                  const QVariantList &valores)
-{
-    TInsercao(session, alias, tabela, campos)(valores);
-}
-
-} // namespace CriadorUnidade

@@ -40,17 +40,13 @@ struct TResumoDemo
 // of a demonstration drive.
 namespace CriadorUnidade {
 
-// The first data directory of the drive that already holds anything; empty
-// when the drive can be created without touching existing data.
-QString DadosExistentes(const QString &raiz);
-
 // Creates <raiz>/Sistemas/<dir> for the eight directories and every table of
-// the family in its directory. Throws EDBEngineError when data exists there.
+// the family in its directory. Throws EDBEngineError when any file is there.
 void Criar(const QString &raiz);
 // The same with the tables where `banco` keeps them: on a server, a schema
 // per alias in its database (the drive's directories are still made, as the
-// program looks for the drive). Throws EDBEngineError when any of the
-// family's tables exists there already.
+// program looks for the drive). Throws EDBEngineError, changing nothing,
+// where the tables would go holds data already.
 void Criar(const QString &raiz, const TConfiguracaoBanco &banco);
 
 // Fills the empty tables of a created drive in one transaction. Throws
@@ -59,8 +55,8 @@ TResumoDemo PreencherDemo(const QString &raiz, const TOpcoesDemo &opcoes = {});
 TResumoDemo PreencherDemo(const QString &raiz, const TConfiguracaoBanco &banco, const TOpcoesDemo &opcoes = {});
 TResumoDemo PreencherDemo(TSession &session, const TOpcoesDemo &opcoes = {});
 
-// Inserts one row with the named fields through the session's backend
-// (prepared, so a loop of these in a transaction is fast). Dates are QDate.
+// Inserts one row with the named fields (TTableAppender's values; dates are
+// QDate). A loop of rows takes one TTableAppender instead.
 void InserirLinha(TSession &session, const QString &alias, const QString &tabela, const QStringList &campos,
                   const QVariantList &valores);
 
