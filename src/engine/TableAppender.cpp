@@ -121,7 +121,9 @@ QVariantList TTableAppender::StorageValues(const QVariantList &values) const
                 date = value.toDate();
             else if (value.metaType().id() == QMetaType::QDateTime)
                 date = value.toDateTime().date();
-            else if (value.metaType().id() == QMetaType::QString && !value.toString().trimmed().isEmpty()) {
+            else if (value.metaType().id() != QMetaType::QString)
+                throw invalid();
+            else if (!value.toString().trimmed().isEmpty()) {
                 date = QDate::fromString(value.toString().trimmed(), Qt::ISODate);
                 if (!date.isValid())
                     throw invalid();
