@@ -91,12 +91,20 @@ QVariantList TTableAppender::StorageValues(const QVariantList &values) const
         switch (field.DataType) {
         case TFieldType::ftString:
         case TFieldType::ftMemo:
+            if (value.metaType().id() == QMetaType::QString) {
+                stored << value;
+                break;
+            }
             if (!value.canConvert<QString>())
                 throw invalid();
             stored << value.toString();
             break;
         case TFieldType::ftFloat:
         case TFieldType::ftCurrency: {
+            if (value.metaType().id() == QMetaType::Double) {
+                stored << value;
+                break;
+            }
             if (IsNumber(value)) {
                 stored << value.toDouble();
                 break;

@@ -17,6 +17,7 @@
 #include "RespondedorRoteirizado.h"
 #include "Session.h"
 #include "Table.h"
+#include "TableAppender.h"
 #include "TabelaParadox.h"
 #include "Tabelas.h"
 #include "TavoInventario.h"
@@ -143,13 +144,15 @@ int main(int argc, char *argv[])
                                      {QStringLiteral("Codigo_Empresa"), QStringLiteral("Utiliza_Codigo_Barras")},
                                      {Empresa, QStringLiteral("S")});
         const QDate hoje = QDate::currentDate();
+        TTableAppender saldosDoMes(sessao, QStringLiteral("N_ESTOQUE"), QStringLiteral("SDESTQ"),
+                                   {QStringLiteral("Codigo da Empresa"), QStringLiteral("Codigo do Item"),
+                                    QStringLiteral("Ano Referencia"), QStringLiteral("Mes Referencia"),
+                                    QStringLiteral("Saldo Atual"), QStringLiteral("Custo Total Atual"),
+                                    QStringLiteral("Ultimo Custo Atual")});
         for (int i = 0; i < itens; ++i)
-            CriadorUnidade::InserirLinha(
-                sessao, QStringLiteral("N_ESTOQUE"), QStringLiteral("SDESTQ"),
-                {QStringLiteral("Codigo da Empresa"), QStringLiteral("Codigo do Item"), QStringLiteral("Ano Referencia"),
-                 QStringLiteral("Mes Referencia"), QStringLiteral("Saldo Atual"), QStringLiteral("Custo Total Atual"),
-                 QStringLiteral("Ultimo Custo Atual")},
+            saldosDoMes.Append(
                 {Empresa, Item(i), hoje.toString(QStringLiteral("yyyy")), hoje.toString(QStringLiteral("MM")), 3.0, 10.0, 4.0});
+        saldosDoMes.Commit();
         CriadorUnidade::InserirLinha(sessao, QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC"),
                                      {QStringLiteral("Numero do Lancamento"), QStringLiteral("Codigo da Empresa"),
                                       QStringLiteral("Data_Inclusao"), QStringLiteral("Situacao")},

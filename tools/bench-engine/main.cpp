@@ -7,6 +7,7 @@
 #include "DataSource.h"
 #include "Session.h"
 #include "Table.h"
+#include "TableAppender.h"
 #include "Tabelas.h"
 #include "Unidade.h"
 
@@ -51,19 +52,10 @@ QString CountNumber(int i)
 void InsertRows(TSession &session, const QString &table, const QStringList &fields, int count,
                 const std::function<QVariantList(int)> &row)
 {
-    QStringList columns;
-    QStringList marks;
-    for (const QString &field : fields) {
-        columns << TDialect::QuoteIdent(field);
-        marks << QStringLiteral("?");
-    }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(session.Backend().Dialect().TableRef(QStringLiteral("N_ESTOQUE"), table),
-                                 columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    TTransactionGuard guard(session);
+    TTableAppender appender(session, QStringLiteral("N_ESTOQUE"), table, fields);
     for (int i = 0; i < count; ++i)
-        session.Backend().Execute({sql, row(i)});
-    guard.Commit();
+        appender.Append(row(i));
+    appender.Commit();
 }
 
 void BuildDrive(TSession &session)
@@ -213,5 +205,30 @@ int main(int argc, char **argv)
         if (lines->RecordCount() != expected)
             Fail("detail range wrong after scroll");
     });
+
+    // Many rows in one transaction: through a table, as a grid would post
+    // them, and through the appender the demo drives and imports use.
+    const QStringList lineFields{Numero, QStringLiteral("Sequencia"), QStringLiteral("Codigo da Empresa"),
+                                 QStringLiteral("Data_Inclusao"), Item, QStringLiteral("Quantidade")};
+    {
+        auto bulk = OpenTable(session, QStringLiteral("TAB_INVI.DB"));
+        bulk->Open();
+        TTransactionGuard guard(session);
+        Measure("TAB_INVI append + post, one transaction", 20000, [&](int i) {
+            bulk->Append();
+            const QVariantList values{CountNumber(98), i + 1, QStringLiteral("001"), QDate(2014, 3, 5), ItemCode(i + 1), 1.0};
+            for (int f = 0; f < lineFields.size(); ++f)
+                bulk->FieldByName(lineFields.at(f))->SetValue(values.at(f));
+            bulk->Post();
+        });
+        guard.Commit();
+    }
+    {
+        TTableAppender appender(session, QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"), lineFields);
+        Measure("TAB_INVI appender row, one transaction", 20000, [&](int i) {
+            appender.Append({CountNumber(99), i + 1, QStringLiteral("001"), QDate(2014, 3, 5), ItemCode(i + 1), 1.0});
+        });
+        appender.Commit();
+    }
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "Session.h"
 #include "SqliteBackend.h"
 #include "Table.h"
+#include "TableAppender.h"
 #include "TavoInventario.h"
 #include "Unidade.h"
 
@@ -82,19 +83,16 @@ void Figura(const QString &chave, double valor)
 // Lines already counted, written in bulk so the count reaches its size fast.
 void CrescerContagem(TSession &sessao, const QStringList &itens, int ate, int &atual)
 {
-    TTransactionGuard guarda(sessao);
+    TTableAppender linhas(sessao, QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"),
+                          {QStringLiteral("Numero do Lancamento"), QStringLiteral("Sequencia"),
+                           QStringLiteral("Codigo da Empresa"), QStringLiteral("Data_Inclusao"),
+                           QStringLiteral("Codigo do Item"), QStringLiteral("Descricao do Item"), QStringLiteral("Unidade"),
+                           QStringLiteral("Quantidade"), QStringLiteral("Custo Unitario")});
     const QDate hoje = QDate::currentDate();
-    for (; atual < ate; ++atual) {
-        const QString item = itens.at(atual % itens.size());
-        CriadorUnidade::InserirLinha(sessao, QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"),
-                                     {QStringLiteral("Numero do Lancamento"), QStringLiteral("Sequencia"),
-                                      QStringLiteral("Codigo da Empresa"), QStringLiteral("Data_Inclusao"),
-                                      QStringLiteral("Codigo do Item"), QStringLiteral("Descricao do Item"),
-                                      QStringLiteral("Unidade"), QStringLiteral("Quantidade"), QStringLiteral("Custo Unitario")},
-                                     {Numero, double(atual + 1), Empresa, hoje, item, QStringLiteral("ITEM"),
-                                      QStringLiteral("UN"), 1.0, 1.0});
-    }
-    guarda.Commit();
+    for (; atual < ate; ++atual)
+        linhas.Append({Numero, double(atual + 1), Empresa, hoje, itens.at(atual % itens.size()), QStringLiteral("ITEM"),
+                       QStringLiteral("UN"), 1.0, 1.0});
+    linhas.Commit();
 }
 
 void Ler(TfrmTavoInventario &janela, const QString &texto)
@@ -286,14 +284,15 @@ QStringList CriarUnidade(const QString &raiz, const TConfiguracaoBanco &banco, i
         CriadorUnidade::InserirLinha(sessao, QStringLiteral("N_VENDAS"), QStringLiteral("P_BALWIN"),
                                      {QStringLiteral("Codigo_Empresa"), QStringLiteral("Utiliza_Codigo_Barras")},
                                      {Empresa, QStringLiteral("S")});
+        TTableAppender saldos(sessao, QStringLiteral("N_ESTOQUE"), QStringLiteral("SDESTQ"),
+                              {QStringLiteral("Codigo da Empresa"), QStringLiteral("Codigo do Item"),
+                               QStringLiteral("Ano Referencia"), QStringLiteral("Mes Referencia"), QStringLiteral("Saldo Atual"),
+                               QStringLiteral("Custo Total Atual"), QStringLiteral("Ultimo Custo Atual")});
         for (const QDate &mes : {QDate::currentDate(), QDate::currentDate().addMonths(-1)})
             for (const QString &item : std::as_const(itens))
-                CriadorUnidade::InserirLinha(
-                    sessao, QStringLiteral("N_ESTOQUE"), QStringLiteral("SDESTQ"),
-                    {QStringLiteral("Codigo da Empresa"), QStringLiteral("Codigo do Item"), QStringLiteral("Ano Referencia"),
-                     QStringLiteral("Mes Referencia"), QStringLiteral("Saldo Atual"), QStringLiteral("Custo Total Atual"),
-                     QStringLiteral("Ultimo Custo Atual")},
+                saldos.Append(
                     {Empresa, item, mes.toString(QStringLiteral("yyyy")), mes.toString(QStringLiteral("MM")), 3.0, 10.0, 4.0});
+        saldos.Commit();
         CriadorUnidade::InserirLinha(sessao, QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC"),
                                      {QStringLiteral("Numero do Lancamento"), QStringLiteral("Codigo da Empresa"),
                                       QStringLiteral("Data_Inclusao"), QStringLiteral("Situacao")},
