@@ -27,6 +27,8 @@ mkdir -p "$TAVO_UNIDADES" "$XDG_RUNTIME_DIR" "$HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 "$tmp/raiz/usr/bin/tavo-dados" demo "$TAVO_UNIDADES/X" --itens 50 >"$tmp/dados.log" 2>&1 || { cat "$tmp/dados.log"; exit 1; }
 [ -d "$TAVO_UNIDADES/X/Sistemas" ] || { echo "FAIL: tavo-dados made no drive"; exit 1; }
+"$tmp/raiz/usr/bin/tavo-dados" criar "$tmp/vazia" >"$tmp/criar.log" 2>&1 || { cat "$tmp/criar.log"; exit 1; }
+[ -f "$tmp/vazia/Sistemas/ESTOQUE/dados.sqlite" ] || { echo "FAIL: tavo-dados criar made no tables"; cat "$tmp/criar.log"; exit 1; }
 
 QT_QPA_PLATFORM=offscreen "$tmp/raiz/usr/bin/tavo-inventario" 001 000123 X >"$tmp/programa.log" 2>&1 &
 pid=$!
