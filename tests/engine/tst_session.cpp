@@ -1,6 +1,7 @@
 #include "EngineDrive.h"
 #include "Query.h"
 #include "SqliteDireto.h"
+#include "TavoVerify.h"
 
 #include <QDir>
 
@@ -42,6 +43,8 @@ private slots:
     void transactionGuard();
     void failedBeginLeavesNoTransaction();
     void statementOutsideDialectChangesNothing();
+    void newTablesAllOrNoneOnAServer();
+    void aliasDirectoriesCheckedOnlyForFiles();
 };
 
 void TstSession::initTestCase()
@@ -240,6 +243,49 @@ void TstSession::statementOutsideDialectChangesNothing()
         QVERIFY2(!error.Message().isEmpty(), qPrintable(sql));
     }
     QCOMPARE(CountRows(drive, QStringLiteral("TAB_INVC")), 1);
+}
+
+// The second table exists already: a server takes the first one back; the
+// files keep it, as SQLite cannot attach a new file inside a transaction.
+void TstSession::newTablesAllOrNoneOnAServer()
+{
+    TEngineDrive drive;
+    TTableDef nova{QStringLiteral("NOVA"), {{QStringLiteral("Codigo"), TFieldType::ftString, 6}}, {}};
+    const auto existente = drive.Session->TableDef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC"));
+    QVERIFY(existente);
+    EngineErrorOf([&] {
+        drive.Session->CreateTables({{QStringLiteral("N_ESTOQUE"), nova}, {QStringLiteral("N_ESTOQUE"), *existente}});
+    });
+    QVERIFY(!drive.Session->InTransaction());
+    QCOMPARE(bool(drive.Session->TableDef(QStringLiteral("N_ESTOQUE"), QStringLiteral("NOVA"))), !TBancoTeste::Servidor());
+}
+
+// The check sees the registered directories before anything is opened, and
+// is not asked where the tables are on a server.
+void TstSession::aliasDirectoriesCheckedOnlyForFiles()
+{
+    TSession session;
+    session.AddStandardAlias(QStringLiteral("n_estoque"), QStringLiteral("/unidade/Sistemas/ESTOQUE"), QString());
+    QList<TAlias> vistos;
+    int chamadas = 0;
+    const auto check = [&](const QList<TAlias> &aliases) {
+        ++chamadas;
+        vistos = aliases;
+    };
+    TAVO_VERIFY(session.CheckAliasDirectories(check));
+    QCOMPARE(chamadas, 1);
+    QCOMPARE(vistos.size(), 1);
+    QCOMPARE(vistos.at(0).Name, QStringLiteral("N_ESTOQUE"));
+    QCOMPARE(vistos.at(0).Path, QStringLiteral("/unidade/Sistemas/ESTOQUE"));
+    QVERIFY(!session.Active());
+
+    TServerSettings servidor;
+    servidor.Host = QStringLiteral("servidor.invalido");
+    servidor.Database = QStringLiteral("tavo");
+    session.UseServer(servidor);
+    TAVO_VERIFY(session.CheckAliasDirectories(check));
+    QCOMPARE(chamadas, 1);
+    QVERIFY(!session.Active());
 }
 
 QTEST_GUILESS_MAIN(TstSession)
