@@ -79,7 +79,7 @@ void TfrmInventario_Deletar_Item::cxedt_Cod_BarrasKeyDown()
         cxedt_Cod_Barras->setFocus();
         return;
     }
-    if (!Leitura::LocalizarItem(*DM->tb_Itens, fCodigo_Barra)) {
+    if (!Leitura::PosicionarItemNoCadastro(*DM->tb_Itens, fCodigo_Barra)) {
         TMensagens::MSG_Erro(QStringLiteral("Item não encontrado! \rTente novamente a leitura!"));
         cxedt_Cod_Barras->clear();
         cxedt_Cod_Barras->setFocus();

@@ -37,7 +37,7 @@ TQuantidadeLida AvaliarQuantidade(double quantidade)
     return TQuantidadeLida::Valida;
 }
 
-bool LocalizarItem(TTable &itens, const QString &codigo)
+bool PosicionarItemNoCadastro(TTable &itens, const QString &codigo)
 {
     // Items without a barcode hold an empty one; an empty read names none.
     if (codigo.isEmpty())

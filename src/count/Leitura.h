@@ -23,9 +23,10 @@ enum class TQuantidadeLida {
 // read cuts its cost, is not 0. Every way of reading quantities asks here.
 TQuantidadeLida AvaliarQuantidade(double quantidade);
 
-// Finds the item in the item master: a code longer than 10 characters by the
-// barcode index only; a shorter one by the item-code index, then by barcode.
-// Leaves the table on the item and the last index used selected.
-bool LocalizarItem(TTable &itens, const QString &codigo);
+// Finds the item in the item master (a count's lines are found by the
+// window's Localizar_Item): a code longer than 10 characters by the barcode
+// index only; a shorter one by the item-code index, then by barcode. Leaves
+// the table on the item and the last index used selected.
+bool PosicionarItemNoCadastro(TTable &itens, const QString &codigo);
 
 } // namespace Leitura

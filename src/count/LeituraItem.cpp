@@ -58,7 +58,7 @@ TResultadoLeitura Ler(TDM &dm, const QString &texto, const TAcoesLeitura &acoes)
         r.Mensagem = QStringLiteral("A quantidade não pode ser igual a 0(zero)!");
         return r;
     }
-    if (!Leitura::LocalizarItem(*Itens, r.Codigo)) {
+    if (!Leitura::PosicionarItemNoCadastro(*Itens, r.Codigo)) {
         r.Desfecho = TDesfechoLeitura::ItemNaoEncontrado;
         r.Mensagem = QStringLiteral("Item não encontrado! \rTente novamente a leitura!");
         return r;

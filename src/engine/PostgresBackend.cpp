@@ -173,7 +173,7 @@ TPostgresBackend::~TPostgresBackend()
     Close();
 }
 
-QString TPostgresBackend::Where() const
+QString TPostgresBackend::HostPorta() const
 {
     const QString host = m_settings.Host.isEmpty() ? QStringLiteral("localhost") : m_settings.Host;
     return QStringLiteral("%1:%2").arg(host).arg(m_settings.Port);
@@ -208,7 +208,7 @@ void TPostgresBackend::Open(const QList<TAlias> &aliases, const QString &, const
                             "Tavo Inventario", sslMode.constData(), nullptr};
     m_connection.reset(PQconnectdbParams(keys, values, 0));
     if (!m_connection)
-        throw EDBEngineError(QStringLiteral("Sem memória para conectar ao servidor %1").arg(Where()), DBIERR_GENERIC);
+        throw EDBEngineError(QStringLiteral("Sem memória para conectar ao servidor %1").arg(HostPorta()), DBIERR_GENERIC);
     if (PQstatus(m_connection.get()) != CONNECTION_OK) {
         const QString reason = Hidden(QString::fromUtf8(PQerrorMessage(m_connection.get())));
         m_connection.reset();
@@ -224,18 +224,18 @@ void TPostgresBackend::Refused(const QString &reason) const
     if (reason.contains(QLatin1String("authentication failed")) || reason.contains(QLatin1String("no password supplied")))
         throw EDBEngineError(QStringLiteral("O servidor PostgreSQL %1 recusou o usuário \"%2\" no banco de dados \"%3\": "
                                             "usuário ou senha não aceitos")
-                                 .arg(Where(), m_settings.User, m_settings.Database),
+                                 .arg(HostPorta(), m_settings.User, m_settings.Database),
                              DBIERR_GENERIC);
     if (reason.contains(QLatin1String("database")) && reason.contains(QLatin1String("does not exist")))
-        throw EDBEngineError(QStringLiteral("O banco de dados \"%1\" não existe no servidor PostgreSQL %2").arg(m_settings.Database, Where()),
+        throw EDBEngineError(QStringLiteral("O banco de dados \"%1\" não existe no servidor PostgreSQL %2").arg(m_settings.Database, HostPorta()),
                              DBIERR_NOTFOUND);
     if (reason.contains(QLatin1String("ssl"), Qt::CaseInsensitive))
         throw EDBEngineError(QStringLiteral("O servidor PostgreSQL %1 não aceitou a conexão com SSL=%2%3")
-                                 .arg(Where(), m_settings.SslMode.isEmpty() ? QStringLiteral("prefer") : m_settings.SslMode,
+                                 .arg(HostPorta(), m_settings.SslMode.isEmpty() ? QStringLiteral("prefer") : m_settings.SslMode,
                                       Reason(reason)),
                              DBIERR_GENERIC);
     throw EDBEngineError(QStringLiteral("Não foi possível conectar ao servidor PostgreSQL %1 (banco de dados \"%2\")%3")
-                             .arg(Where(), m_settings.Database, Reason(reason)),
+                             .arg(HostPorta(), m_settings.Database, Reason(reason)),
                          DBIERR_GENERIC);
 }
 
@@ -332,7 +332,7 @@ void TPostgresBackend::Reconnect()
         throw EDBEngineError(
             QStringLiteral("A conexão com o servidor PostgreSQL %1 foi perdida e não pôde ser refeita%2. Verifique se o "
                            "servidor está no ar e se a rede alcança o servidor, e repita a operação: nada foi gravado.")
-                .arg(Where(), Reason(QString::fromUtf8(PQerrorMessage(connection)))),
+                .arg(HostPorta(), Reason(QString::fromUtf8(PQerrorMessage(connection)))),
             DBIERR_GENERIC);
     }
     Listen(connection);
@@ -356,7 +356,7 @@ QString TPostgresBackend::TransactionLostText() const
 {
     const bool back = m_connection && PQstatus(m_connection.get()) == CONNECTION_OK;
     return QStringLiteral("A conexão com o servidor PostgreSQL %1 caiu no meio de uma gravação, que o servidor desfez. %2")
-        .arg(Where(), back ? QStringLiteral("A conexão foi refeita: repita a operação.")
+        .arg(HostPorta(), back ? QStringLiteral("A conexão foi refeita: repita a operação.")
                            : QStringLiteral("Verifique se o servidor está no ar e se a rede alcança o servidor, e repita a operação."));
 }
 
@@ -421,7 +421,7 @@ void TPostgresBackend::Fail(const pg_result *result) const
     if (!connection || PQstatus(connection) != CONNECTION_OK) {
         const QString reason = result ? Field(result, PG_DIAG_MESSAGE_PRIMARY)
                                       : (connection ? QString::fromUtf8(PQerrorMessage(connection)) : QString());
-        throw EDBEngineError(QStringLiteral("A conexão com o servidor PostgreSQL %1 foi perdida%2").arg(Where(), Reason(reason)),
+        throw EDBEngineError(QStringLiteral("A conexão com o servidor PostgreSQL %1 foi perdida%2").arg(HostPorta(), Reason(reason)),
                              DBIERR_GENERIC);
     }
     if (!result)
@@ -519,11 +519,11 @@ TPostgresBackend::TResult TPostgresBackend::Resilient(bool repeatable, const std
         if (repeatable) // fell again right after being made
             throw EDBEngineError(QStringLiteral("A conexão com o servidor PostgreSQL %1 caiu%2. Verifique se o servidor está "
                                                 "no ar e se a rede alcança o servidor, e repita a operação.")
-                                     .arg(Where(), Reason(reason)),
+                                     .arg(HostPorta(), Reason(reason)),
                                  DBIERR_GENERIC);
         throw EDBEngineError(QStringLiteral("A conexão com o servidor PostgreSQL %1 caiu durante uma gravação%2. "
                                             "Confira se ela foi feita antes de repeti-la.")
-                                 .arg(Where(), Reason(reason)),
+                                 .arg(HostPorta(), Reason(reason)),
                              DBIERR_GENERIC);
     }
 }
@@ -674,7 +674,7 @@ void TPostgresBackend::RequireEmptyStorage(const QList<QPair<QString, TTableDef>
     for (const auto &[alias, def] : tables)
         if (Describe(TDialect::NormalizeAlias(alias), TDialect::NormalizeTable(def.Name)))
             throw EDBEngineError(QStringLiteral("Já existem tabelas em %1/%2 (%3.%4): nada foi alterado.")
-                                     .arg(Where(), m_settings.Database, alias, def.Name),
+                                     .arg(HostPorta(), m_settings.Database, alias, def.Name),
                                  DBIERR_GENERIC);
 }
 

@@ -80,7 +80,7 @@ private:
     [[noreturn]] void Fail(const pg_result *result) const;
     [[noreturn]] void Refused(const QString &reason) const;
     QString Explain(const QString &state, const pg_result *result) const;
-    QString Where() const;
+    QString HostPorta() const; // "host:port", for messages
     QString Hidden(QString text) const;
     QString Reason(const QString &text) const;
     bool ReleaseOnServer(const QString &key);

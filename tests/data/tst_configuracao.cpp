@@ -14,7 +14,7 @@ QString S(const char *texto)
 
 } // namespace
 
-class TestConfiguracao : public QObject
+class TstConfiguracao : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private slots:
     void erros();
 };
 
-void TestConfiguracao::ler_data()
+void TstConfiguracao::ler_data()
 {
     QTest::addColumn<QString>("conteudo"); // "-": no file at all
     QTest::addColumn<bool>("servidor");
@@ -49,7 +49,7 @@ void TestConfiguracao::ler_data()
                                   << S("tavo") << S("") << padrao;
 }
 
-void TestConfiguracao::ler()
+void TstConfiguracao::ler()
 {
     QFETCH(QString, conteudo);
     QFETCH(bool, servidor);
@@ -79,7 +79,7 @@ void TestConfiguracao::ler()
     QVERIFY2(!c.Descricao().contains(senha), qPrintable(c.Descricao()));
 }
 
-void TestConfiguracao::opcoes_data()
+void TstConfiguracao::opcoes_data()
 {
     QTest::addColumn<QString>("linhas");
     QTest::addColumn<QString>("ssl"); // as handed to libpq
@@ -92,7 +92,7 @@ void TestConfiguracao::opcoes_data()
     QTest::newRow("unidade de rede") << S("UNIDADE_LOCAL=nao\r\n") << S("") << false;
 }
 
-void TestConfiguracao::opcoes()
+void TstConfiguracao::opcoes()
 {
     QFETCH(QString, linhas);
     QFETCH(QString, ssl);
@@ -109,7 +109,7 @@ void TestConfiguracao::opcoes()
     QCOMPARE(c.UnidadeLocal, local);
 }
 
-void TestConfiguracao::erros_data()
+void TstConfiguracao::erros_data()
 {
     QTest::addColumn<QString>("conteudo");
     QTest::addColumn<QString>("chave"); // the message names the key to fix
@@ -121,7 +121,7 @@ void TestConfiguracao::erros_data()
     QTest::newRow("unidade local ambígua") << S("[BANCO]\r\nUNIDADE_LOCAL=talvez\r\n") << S("UNIDADE_LOCAL");
 }
 
-void TestConfiguracao::erros()
+void TstConfiguracao::erros()
 {
     QFETCH(QString, conteudo);
     QFETCH(QString, chave);
@@ -139,5 +139,5 @@ void TestConfiguracao::erros()
     }
 }
 
-QTEST_GUILESS_MAIN(TestConfiguracao)
+QTEST_GUILESS_MAIN(TstConfiguracao)
 #include "tst_configuracao.moc"

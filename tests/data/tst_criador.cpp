@@ -75,7 +75,7 @@ bool MesmoTipo(TFieldType declarado, TFieldType gravado)
 
 } // namespace
 
-class TestCriador : public QObject
+class TstCriador : public QObject
 {
     Q_OBJECT
 
@@ -91,12 +91,12 @@ private slots:
     void ferramentaNoServidor();
 };
 
-void TestCriador::initTestCase()
+void TstCriador::initTestCase()
 {
     TAVO_EXIGIR_BANCO();
 }
 
-void TestCriador::criar_abreCadaTabelaComSeusCamposEIndices()
+void TstCriador::criar_abreCadaTabelaComSeusCamposEIndices()
 {
     TUnidadeTeste unidade;
     for (const auto &[alias, def] : Tabelas::Todas()) {
@@ -141,7 +141,7 @@ void TestCriador::criar_abreCadaTabelaComSeusCamposEIndices()
 
 // Another program (or a person with the sqlite3 shell) sees the family's own
 // names, blanks and all, one file a directory, in WAL mode.
-void TestCriador::criar_arquivosLegiveisPeloSqlite()
+void TstCriador::criar_arquivosLegiveisPeloSqlite()
 {
     TAVO_SO_SQLITE("arquivos dados.sqlite da unidade");
     QTemporaryDir pasta;
@@ -180,7 +180,7 @@ void TestCriador::criar_arquivosLegiveisPeloSqlite()
     }
 }
 
-void TestCriador::demo_conteudo()
+void TstCriador::demo_conteudo()
 {
     TUnidadeTeste unidade;
     TOpcoesDemo opcoes;
@@ -334,7 +334,7 @@ void TestCriador::demo_conteudo()
     }
 }
 
-void TestCriador::demo_mesmaSementeMesmasLinhas()
+void TstCriador::demo_mesmaSementeMesmasLinhas()
 {
     TOpcoesDemo opcoes;
     opcoes.Itens = 300;
@@ -357,7 +357,7 @@ void TestCriador::demo_mesmaSementeMesmasLinhas()
              Linhas(a.Sessao(), QStringLiteral("N_ESTOQUE"), QStringLiteral("SDESTQ"), camposSaldo));
 }
 
-void TestCriador::demo_recusaTabelasComDados()
+void TstCriador::demo_recusaTabelasComDados()
 {
     TUnidadeTeste unidade;
     TAVO_VERIFY(unidade.AdicionarContagem({QStringLiteral("000001"), QStringLiteral("001"), QDate(2024, 2, 3)}));
@@ -371,7 +371,7 @@ void TestCriador::demo_recusaTabelasComDados()
     QCOMPARE(unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_InvC")), 1);
 }
 
-void TestCriador::ferramenta_data()
+void TstCriador::ferramenta_data()
 {
     QTest::addColumn<QStringList>("argumentos"); // PASTA stands for the drive's folder
     QTest::addColumn<QString>("antes");          // "", "unidade" (with one company) or "alheio" (foreign file)
@@ -403,7 +403,7 @@ void TestCriador::ferramenta_data()
                                                 << 1 << QStringLiteral("CTAPAG");
 }
 
-void TestCriador::ferramenta()
+void TstCriador::ferramenta()
 {
     TAVO_SO_SQLITE("a ferramenta de dados grava arquivos SQLite");
     QFETCH(QStringList, argumentos);
@@ -472,7 +472,7 @@ void TestCriador::ferramenta()
 
 // tavo-dados with --config makes and fills the schemas on the server the
 // settings name, and refuses to write over them.
-void TestCriador::ferramentaNoServidor()
+void TstCriador::ferramentaNoServidor()
 {
     TAVO_SO_SERVIDOR();
     QTemporaryDir temporaria;
@@ -508,5 +508,5 @@ void TestCriador::ferramentaNoServidor()
              120);
 }
 
-QTEST_GUILESS_MAIN(TestCriador)
+QTEST_GUILESS_MAIN(TstCriador)
 #include "tst_criador.moc"

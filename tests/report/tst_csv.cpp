@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QtTest>
 
-class TestCsv : public QObject
+class TstCsv : public QObject
 {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ private slots:
     void lineGoesOutAsUtf8WithCrlf();
 };
 
-void TestCsv::field_data()
+void TstCsv::field_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -29,14 +29,14 @@ void TestCsv::field_data()
     QTest::newRow("comma stays bare") << "1,5" << "1,5";
 }
 
-void TestCsv::field()
+void TstCsv::field()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(TCsvWriter::Field(text), expected);
 }
 
-void TestCsv::value_data()
+void TstCsv::value_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("expected");
@@ -55,14 +55,14 @@ void TestCsv::value_data()
     QTest::newRow("text") << QVariant(QStringLiteral("AÇÚCAR")) << "AÇÚCAR";
 }
 
-void TestCsv::value()
+void TstCsv::value()
 {
     QFETCH(QVariant, value);
     QFETCH(QString, expected);
     QCOMPARE(TCsvWriter::Value(value), expected);
 }
 
-void TestCsv::lineGoesOutAsUtf8WithCrlf()
+void TstCsv::lineGoesOutAsUtf8WithCrlf()
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -72,5 +72,5 @@ void TestCsv::lineGoesOutAsUtf8WithCrlf()
     QCOMPARE(buffer.data(), QByteArray("C\xc3\xb3" "digo do Item;\"Descri\xc3\xa7\xc3\xa3o;x\"\r\n001;2,5;01/12/2026\r\n"));
 }
 
-QTEST_GUILESS_MAIN(TestCsv)
+QTEST_GUILESS_MAIN(TstCsv)
 #include "tst_csv.moc"

@@ -40,7 +40,7 @@ QStringList Shown(const QAbstractItemModel &model)
 
 } // namespace
 
-class TestDataSetModel : public QObject
+class TstDataSetModel : public QObject
 {
     Q_OBJECT
 
@@ -60,7 +60,7 @@ private:
     TDataSetModel *m_model = nullptr;
 };
 
-void TestDataSetModel::init()
+void TstDataSetModel::init()
 {
     QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
     m_ds = new TGridDataSet(kFields, this);
@@ -73,7 +73,7 @@ void TestDataSetModel::init()
     m_model->SetDataSource(m_source);
 }
 
-void TestDataSetModel::cleanup()
+void TstDataSetModel::cleanup()
 {
     delete m_model;
     delete m_source;
@@ -81,7 +81,7 @@ void TestDataSetModel::cleanup()
     QLocale::setDefault(QLocale::c());
 }
 
-void TestDataSetModel::followsRowSignalsWithoutReset()
+void TstDataSetModel::followsRowSignalsWithoutReset()
 {
     QAbstractItemModelTester tester(m_model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy resets(m_model, &QAbstractItemModel::modelReset);
@@ -109,7 +109,7 @@ void TestDataSetModel::followsRowSignalsWithoutReset()
     QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 1);
 }
 
-void TestDataSetModel::changeOfOneFieldTouchesOnlyItsColumns()
+void TstDataSetModel::changeOfOneFieldTouchesOnlyItsColumns()
 {
     QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
     emit m_ds->RowsChanged(0, 2, 0); // renumbering "Sequencia"
@@ -127,7 +127,7 @@ void TestDataSetModel::changeOfOneFieldTouchesOnlyItsColumns()
     QCOMPARE(changed.at(0).at(1).value<QModelIndex>().column(), Columns().size() - 1);
 }
 
-void TestDataSetModel::resetsOnDataResetOpenAndClose()
+void TstDataSetModel::resetsOnDataResetOpenAndClose()
 {
     QSignalSpy resets(m_model, &QAbstractItemModel::modelReset);
     m_ds->Replace({Row(7, QStringLiteral("Z"), 1)});
@@ -141,7 +141,7 @@ void TestDataSetModel::resetsOnDataResetOpenAndClose()
     QCOMPARE(Shown(*m_model), QStringList{"Z"});
 }
 
-void TestDataSetModel::cellsFormattedAndAligned()
+void TstDataSetModel::cellsFormattedAndAligned()
 {
     m_ds->SetValue(0, 2, -1234.5);
     QCOMPARE(m_model->index(0, 0).data().toString(), QStringLiteral("00000001"));
@@ -167,7 +167,7 @@ void TestDataSetModel::cellsFormattedAndAligned()
     QVERIFY(!(m_model->flags(m_model->index(0, 1)) & Qt::ItemIsEditable));
 }
 
-void TestDataSetModel::followsTheDataSourceToAnotherDataSet()
+void TstDataSetModel::followsTheDataSourceToAnotherDataSet()
 {
     TGridDataSet other(kFields);
     other.Fill({Row(1, QStringLiteral("Q"), 1)});
@@ -186,7 +186,7 @@ void TestDataSetModel::followsTheDataSourceToAnotherDataSet()
     QCOMPARE(m_model->CurrentRow(), -1);
 }
 
-void TestDataSetModel::readsOnlyTheRowsAskedFor()
+void TstDataSetModel::readsOnlyTheRowsAskedFor()
 {
     QList<QVariantList> rows;
     for (int i = 0; i < 50000; ++i)
@@ -204,5 +204,5 @@ void TestDataSetModel::readsOnlyTheRowsAskedFor()
     QCOMPARE(m_model->index(25000, 1).data().toString(), QStringLiteral("Item 25001"));
 }
 
-QTEST_GUILESS_MAIN(TestDataSetModel)
+QTEST_GUILESS_MAIN(TstDataSetModel)
 #include "tst_datasetmodel.moc"

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 // Count headers: number, date, state, remark, a number field.
-class TestDBControls : public QObject
+class TstDBControls : public QObject
 {
     Q_OBJECT
 
@@ -60,7 +60,7 @@ static void TypeText(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-void TestDBControls::init()
+void TstDBControls::init()
 {
     const QList<TFieldDef> defs{{QStringLiteral("Numero do Lancamento"), TFieldType::ftString, 6},
                                 {QStringLiteral("Data_Inclusao"), TFieldType::ftDate, 0},
@@ -93,7 +93,7 @@ void TestDBControls::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
-void TestDBControls::cleanup()
+void TstDBControls::cleanup()
 {
     delete m_window;
     delete m_source;
@@ -105,7 +105,7 @@ void TestDBControls::cleanup()
     TTextosToolkit::Restaurar();
 }
 
-void TestDBControls::controlsShowTheCurrentRecord_data()
+void TstDBControls::controlsShowTheCurrentRecord_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("numero");
@@ -117,7 +117,7 @@ void TestDBControls::controlsShowTheCurrentRecord_data()
     QTest::newRow("back to first") << 0 << "000001" << QDate(2014, 5, 1) << "ABERTO" << "PRIMEIRO";
 }
 
-void TestDBControls::controlsShowTheCurrentRecord()
+void TstDBControls::controlsShowTheCurrentRecord()
 {
     QFETCH(int, row);
     QFETCH(QString, numero);
@@ -136,7 +136,7 @@ void TestDBControls::controlsShowTheCurrentRecord()
 
 }
 
-void TestDBControls::closedDataSetLeavesControlsBlank()
+void TstDBControls::closedDataSetLeavesControlsBlank()
 {
     m_data->Close();
     QCOMPARE(m_numero->text(), QString());
@@ -148,7 +148,7 @@ void TestDBControls::closedDataSetLeavesControlsBlank()
     m_opensByTest = 1;
 }
 
-void TestDBControls::typingWritesIntoTheRecordInEditState()
+void TstDBControls::typingWritesIntoTheRecordInEditState()
 {
     m_data->Edit();
     m_numero->setFocus();
@@ -170,7 +170,7 @@ void TestDBControls::typingWritesIntoTheRecordInEditState()
     QCOMPARE(m_data->State(), TDataSetState::dsBrowse);
 }
 
-void TestDBControls::typingInBrowseStateIsRefused()
+void TstDBControls::typingInBrowseStateIsRefused()
 {
     // AutoEdit on, but only a table can be put into edit mode by a control;
     // AutoEdit off refuses every data set.
@@ -187,7 +187,7 @@ void TestDBControls::typingInBrowseStateIsRefused()
     }
 }
 
-void TestDBControls::textTheFieldRefusesStaysUntilTheBoxIsLeft()
+void TstDBControls::textTheFieldRefusesStaysUntilTheBoxIsLeft()
 {
     m_data->Edit();
     m_custo->setFocus();
@@ -209,7 +209,7 @@ void TestDBControls::textTheFieldRefusesStaysUntilTheBoxIsLeft()
     QCOMPARE(FieldOf("Custo")->AsFloat(), 2.5);
 }
 
-void TestDBControls::memoForcesUpperCase()
+void TstDBControls::memoForcesUpperCase()
 {
     m_data->Edit();
     m_obs->SetUpperCase(true);
@@ -233,7 +233,7 @@ void TestDBControls::memoForcesUpperCase()
     QCOMPARE(FieldOf("Numero do Lancamento")->AsString(), QStringLiteral("AB"));
 }
 
-void TestDBControls::keyDownHandlerCanConsumeAKey()
+void TstDBControls::keyDownHandlerCanConsumeAKey()
 {
     m_data->Edit();
     QList<int> seen;
@@ -250,7 +250,7 @@ void TestDBControls::keyDownHandlerCanConsumeAKey()
     QCOMPARE(m_obs->toPlainText(), QStringLiteral("PRIMEIROz"));
 }
 
-void TestDBControls::dateEditWritesDatesAndBlanks()
+void TstDBControls::dateEditWritesDatesAndBlanks()
 {
     m_data->Edit();
     m_data_inclusao->setDate(QDate(2014, 6, 2)); // as a choice in the calendar does
@@ -266,7 +266,7 @@ void TestDBControls::dateEditWritesDatesAndBlanks()
     QCOMPARE(m_data->RowValue(0, 1).toDate(), QDate(2014, 5, 1));
 }
 
-void TestDBControls::todayButtonPicksTodayAndIsTranslatable()
+void TstDBControls::todayButtonPicksTodayAndIsTranslatable()
 {
     QPushButton *today = m_data_inclusao->Calendar()->TodayButton();
     QVERIFY(m_data_inclusao->ShowTodayButton());
@@ -294,7 +294,7 @@ void TestDBControls::todayButtonPicksTodayAndIsTranslatable()
     QVERIFY(plain.IsNull());
 }
 
-void TestDBControls::autoEditPutsATableIntoEditState_data()
+void TstDBControls::autoEditPutsATableIntoEditState_data()
 {
     QTest::addColumn<bool>("autoEdit");
     QTest::addColumn<bool>("heldElsewhere");
@@ -304,7 +304,7 @@ void TestDBControls::autoEditPutsATableIntoEditState_data()
     QTest::newRow("record held by another table") << true << true << false;
 }
 
-void TestDBControls::autoEditPutsATableIntoEditState()
+void TstDBControls::autoEditPutsATableIntoEditState()
 {
     QFETCH(bool, autoEdit);
     QFETCH(bool, heldElsewhere);
@@ -344,5 +344,5 @@ void TestDBControls::autoEditPutsATableIntoEditState()
     QCOMPARE(open()->FieldByName(QStringLiteral("Observacao"))->AsString(), QStringLiteral("OBSX"));
 }
 
-QTEST_MAIN(TestDBControls)
+QTEST_MAIN(TstDBControls)
 #include "tst_dbcontrols.moc"

@@ -59,7 +59,7 @@ QList<QVariantList> ThreeLines()
 
 } // namespace
 
-class TestDBGrid : public QObject
+class TstDBGrid : public QObject
 {
     Q_OBJECT
 
@@ -84,7 +84,7 @@ private:
     TDBGrid *m_grid = nullptr;
 };
 
-void TestDBGrid::init()
+void TstDBGrid::init()
 {
     QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
     m_ds = new TGridDataSet(kFields);
@@ -99,7 +99,7 @@ void TestDBGrid::init()
     m_grid->resize(640, 300);
 }
 
-void TestDBGrid::cleanup()
+void TstDBGrid::cleanup()
 {
     delete m_grid;
     delete m_source;
@@ -108,7 +108,7 @@ void TestDBGrid::cleanup()
     QLocale::setDefault(QLocale::c());
 }
 
-void TestDBGrid::footerFollowsInsertsRemovesChangesAndResets()
+void TstDBGrid::footerFollowsInsertsRemovesChangesAndResets()
 {
     QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 3"));
     QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("1.007,000"));
@@ -138,7 +138,7 @@ void TestDBGrid::footerFollowsInsertsRemovesChangesAndResets()
     QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 0"));
 }
 
-void TestDBGrid::footerSumsTheRowsTheFilterShows()
+void TstDBGrid::footerSumsTheRowsTheFilterShows()
 {
     m_grid->SetFilterText(kDesc, QStringLiteral("POR"));
     QCOMPARE(m_grid->View()->model()->rowCount(), 1);
@@ -159,7 +159,7 @@ void TestDBGrid::footerSumsTheRowsTheFilterShows()
     QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("1.010,000"));
 }
 
-void TestDBGrid::navigatorMovesOverTheRowsShown()
+void TstDBGrid::navigatorMovesOverTheRowsShown()
 {
     QVERIFY(!m_grid->NavigatorVisible());
     m_grid->SetNavigatorVisible(true);
@@ -181,7 +181,7 @@ void TestDBGrid::navigatorMovesOverTheRowsShown()
     QVERIFY(nav->Button(TNavigatorButton::Next)->isEnabled());
 }
 
-void TestDBGrid::aReadOnALargeDataSetReadsOnlyItsRow()
+void TstDBGrid::aReadOnALargeDataSetReadsOnlyItsRow()
 {
     QList<QVariantList> rows;
     for (int i = 0; i < 50000; ++i)
@@ -216,7 +216,7 @@ void TestDBGrid::aReadOnALargeDataSetReadsOnlyItsRow()
     QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 11112"));
 }
 
-void TestDBGrid::selectionFollowsTheCurrentRow()
+void TstDBGrid::selectionFollowsTheCurrentRow()
 {
     QCOMPARE(m_grid->SelectedRow(), 0);
     m_ds->MoveTo(2);
@@ -235,7 +235,7 @@ void TestDBGrid::selectionFollowsTheCurrentRow()
     QCOMPARE(m_grid->SelectedRow(), 2);
 }
 
-void TestDBGrid::selectingARowMovesTheDataSet()
+void TstDBGrid::selectingARowMovesTheDataSet()
 {
     m_grid->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_grid));
@@ -252,7 +252,7 @@ void TestDBGrid::selectingARowMovesTheDataSet()
     QCOMPARE(m_ds->CurrentRow(), 1); // the grid's first row is the data set's second
 }
 
-void TestDBGrid::removingRowsDoesNotMoveTheDataSet()
+void TstDBGrid::removingRowsDoesNotMoveTheDataSet()
 {
     QCOMPARE(m_grid->SelectedRow(), 0);
     QSignalSpy scrolled(m_ds, &TDataSet::Scrolled);
@@ -267,7 +267,7 @@ void TestDBGrid::removingRowsDoesNotMoveTheDataSet()
     QCOMPARE(m_grid->SelectedRow(), 0);
 }
 
-void TestDBGrid::rowsUseTheirEvenAndOddStyles()
+void TstDBGrid::rowsUseTheirEvenAndOddStyles()
 {
     TGridStyle even;
     even.SetColor(QColor(217, 236, 255));
@@ -293,7 +293,7 @@ void TestDBGrid::rowsUseTheirEvenAndOddStyles()
     QCOMPARE(background(0), QColor(255, 0, 0));
 }
 
-void TestDBGrid::replacedTextsShowInTheGrid()
+void TstDBGrid::replacedTextsShowInTheGrid()
 {
     QCOMPARE(TTextosToolkit::Texto(QStringLiteral("Today")), QStringLiteral("Today"));
     TTextosToolkit::Definir(QStringLiteral("Today"), QStringLiteral("Hoje"));
@@ -329,7 +329,7 @@ void TestDBGrid::replacedTextsShowInTheGrid()
                                  "é maior que", "is greater than or equal to"}));
 }
 
-void TestDBGrid::operatorMenuRewritesTheColumnFilter()
+void TstDBGrid::operatorMenuRewritesTheColumnFilter()
 {
     m_grid->SetFilterText(kQty, QStringLiteral("5"));
     std::unique_ptr<QMenu> menu(m_grid->CreateOperatorMenu(kQty));
@@ -359,7 +359,7 @@ void TestDBGrid::operatorMenuRewritesTheColumnFilter()
     QCOMPARE(m_grid->View()->model()->rowCount(), 1);
 }
 
-void TestDBGrid::doubleClickIsReportedEvenWithoutRows()
+void TstDBGrid::doubleClickIsReportedEvenWithoutRows()
 {
     m_ds->Replace({});
     m_grid->show();
@@ -370,5 +370,5 @@ void TestDBGrid::doubleClickIsReportedEvenWithoutRows()
     QCOMPARE(m_grid->SelectedRow(), -1);
 }
 
-QTEST_MAIN(TestDBGrid)
+QTEST_MAIN(TstDBGrid)
 #include "tst_dbgrid.moc"

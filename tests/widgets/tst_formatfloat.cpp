@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-class TestFormatFloat : public QObject
+class TstFormatFloat : public QObject
 {
     Q_OBJECT
 
@@ -12,7 +12,7 @@ private slots:
     void followsDefaultLocale();
 };
 
-void TestFormatFloat::patterns_data()
+void TstFormatFloat::patterns_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<double>("value");
@@ -61,7 +61,7 @@ void TestFormatFloat::patterns_data()
     QTest::newRow("empty negative section uses the first") << "0.0;;Z" << -1.25 << br << "-1,3";
 }
 
-void TestFormatFloat::patterns()
+void TstFormatFloat::patterns()
 {
     QFETCH(QString, pattern);
     QFETCH(double, value);
@@ -70,7 +70,7 @@ void TestFormatFloat::patterns()
     QCOMPARE(FormatFloat(pattern, value, QLocale(locale)), expected);
 }
 
-void TestFormatFloat::followsDefaultLocale()
+void TstFormatFloat::followsDefaultLocale()
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
@@ -82,5 +82,5 @@ void TestFormatFloat::followsDefaultLocale()
     QCOMPARE(c, QStringLiteral("1,234.500"));
 }
 
-QTEST_GUILESS_MAIN(TestFormatFloat)
+QTEST_GUILESS_MAIN(TstFormatFloat)
 #include "tst_formatfloat.moc"

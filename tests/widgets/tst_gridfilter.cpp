@@ -53,7 +53,7 @@ QStringList Codes(const QAbstractItemModel &model)
 
 } // namespace
 
-class TestGridFilter : public QObject
+class TstGridFilter : public QObject
 {
     Q_OBJECT
 
@@ -75,7 +75,7 @@ private:
     TDataSource *m_source = nullptr;
 };
 
-void TestGridFilter::init()
+void TstGridFilter::init()
 {
     QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
     m_ds = new TGridDataSet(kFields, this);
@@ -85,14 +85,14 @@ void TestGridFilter::init()
     m_source->SetDataSet(m_ds);
 }
 
-void TestGridFilter::cleanup()
+void TstGridFilter::cleanup()
 {
     delete m_source;
     delete m_ds;
     QLocale::setDefault(QLocale::c());
 }
 
-void TestGridFilter::conditions_data()
+void TstGridFilter::conditions_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("beginsWith"); // the column's default for plain text
@@ -140,7 +140,7 @@ void TestGridFilter::conditions_data()
     QTest::newRow("date partial text contains") << date << false << "05/2014" << QVariant(QDate(2014, 5, 3)) << "03/05/2014" << true;
 }
 
-void TestGridFilter::conditions()
+void TstGridFilter::conditions()
 {
     QFETCH(int, type);
     QFETCH(bool, beginsWith);
@@ -155,7 +155,7 @@ void TestGridFilter::conditions()
 
 // A date typed as the grid shows it, in the locale's order with a four-digit
 // year, is that date.
-void TestGridFilter::datesInTheLocalesOrder_data()
+void TstGridFilter::datesInTheLocalesOrder_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("typed");
@@ -167,7 +167,7 @@ void TestGridFilter::datesInTheLocalesOrder_data()
     QTest::newRow("pt_PT") << "pt_PT" << "<11/05/2014" << QDate(2014, 5, 10) << true;
 }
 
-void TestGridFilter::datesInTheLocalesOrder()
+void TstGridFilter::datesInTheLocalesOrder()
 {
     QFETCH(QString, locale);
     QFETCH(QString, typed);
@@ -179,13 +179,13 @@ void TestGridFilter::datesInTheLocalesOrder()
     QCOMPARE(condition->Matches(value, TField::FormatValue(TFieldType::ftDate, value)), matches);
 }
 
-void TestGridFilter::blankOrBareOperatorSetsNoCondition()
+void TstGridFilter::blankOrBareOperatorSetsNoCondition()
 {
     for (const QString &typed : {QString(), QStringLiteral("   "), QStringLiteral(">="), QStringLiteral("< ")})
         QVERIFY2(!TFilterCondition::Parse(typed, TFieldType::ftFloat).has_value(), qPrintable(typed));
 }
 
-void TestGridFilter::filterRowFiltersTheGrid_data()
+void TstGridFilter::filterRowFiltersTheGrid_data()
 {
     QTest::addColumn<QStringList>("typed"); // one per column
     QTest::addColumn<QStringList>("codes");
@@ -198,7 +198,7 @@ void TestGridFilter::filterRowFiltersTheGrid_data()
     QTest::newRow("nothing matches") << QStringList{"", "", "<0", ""} << QStringList{};
 }
 
-void TestGridFilter::filterRowFiltersTheGrid()
+void TstGridFilter::filterRowFiltersTheGrid()
 {
     QFETCH(QStringList, typed);
     QFETCH(QStringList, codes);
@@ -213,7 +213,7 @@ void TestGridFilter::filterRowFiltersTheGrid()
     QCOMPARE(grid.View()->model()->rowCount(), Lines().size());
 }
 
-void TestGridFilter::filteredRowsFollowTheDataSet()
+void TstGridFilter::filteredRowsFollowTheDataSet()
 {
     TDataSetModel model;
     model.SetColumns(Columns());
@@ -247,7 +247,7 @@ void TestGridFilter::filteredRowsFollowTheDataSet()
     QCOMPARE(Codes(filter), (QStringList{"22222", "33333", "12399"}));
 }
 
-void TestGridFilter::emptyFilterRowPassesThrough()
+void TstGridFilter::emptyFilterRowPassesThrough()
 {
     TDBGrid grid;
     grid.SetColumns(Columns());
@@ -267,5 +267,5 @@ void TestGridFilter::emptyFilterRowPassesThrough()
     QCOMPARE(inserted.at(0).at(1).toInt(), Lines().size());
 }
 
-QTEST_MAIN(TestGridFilter)
+QTEST_MAIN(TstGridFilter)
 #include "tst_gridfilter.moc"

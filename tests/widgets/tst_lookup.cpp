@@ -10,7 +10,7 @@
 #include <QTest>
 
 // Companies as the list; count headers holding a company code.
-class TestLookup : public QObject
+class TstLookup : public QObject
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ private:
     TDataSource *m_dsInvc = nullptr;
 };
 
-void TestLookup::init()
+void TstLookup::init()
 {
     m_empresas = new TMemoryDataSet({{QStringLiteral("Codigo da Empresa"), TFieldType::ftString, 3},
                                      {QStringLiteral("Nome Fantasia Empresa"), TFieldType::ftString, 20}},
@@ -54,7 +54,7 @@ void TestLookup::init()
     m_invc->Open();
 }
 
-void TestLookup::cleanup()
+void TstLookup::cleanup()
 {
     delete m_dsInvc;
     delete m_invc;
@@ -75,7 +75,7 @@ static void Configure(TLookupComboBox &box, TDataSource *list)
     box.SetDropDownWidth(300);
 }
 
-void TestLookup::keyValueShowsTheChosenListField_data()
+void TstLookup::keyValueShowsTheChosenListField_data()
 {
     QTest::addColumn<QVariant>("key");
     QTest::addColumn<QString>("shown");
@@ -86,7 +86,7 @@ void TestLookup::keyValueShowsTheChosenListField_data()
     QTest::newRow("empty text") << QVariant(QString()) << "";
 }
 
-void TestLookup::keyValueShowsTheChosenListField()
+void TstLookup::keyValueShowsTheChosenListField()
 {
     QFETCH(QVariant, key);
     QFETCH(QString, shown);
@@ -100,7 +100,7 @@ void TestLookup::keyValueShowsTheChosenListField()
     QCOMPARE(box.KeyValue(), key); // kept as given, found or not
 }
 
-void TestLookup::listChangesKeepTheKey()
+void TstLookup::listChangesKeepTheKey()
 {
     // The search bar's combo: trade name first, code second, shown closed.
     m_empresas->Close();
@@ -125,7 +125,7 @@ void TestLookup::listChangesKeepTheKey()
     m_empresas->Opens = 1;
 }
 
-void TestLookup::operatorChoiceSetsTheKey()
+void TstLookup::operatorChoiceSetsTheKey()
 {
     TLookupComboBox box;
     Configure(box, m_dsEmpresas);
@@ -145,7 +145,7 @@ void TestLookup::operatorChoiceSetsTheKey()
     QCOMPARE(changed.count(), 1);
 }
 
-void TestLookup::readOnlyBoxTakesNoChoice()
+void TstLookup::readOnlyBoxTakesNoChoice()
 {
     TLookupComboBox box;
     Configure(box, m_dsEmpresas);
@@ -163,7 +163,7 @@ void TestLookup::readOnlyBoxTakesNoChoice()
     QCOMPARE(keys.count(), 2);
 }
 
-void TestLookup::boundBoxFollowsTheRecordAndWritesTheKey()
+void TstLookup::boundBoxFollowsTheRecordAndWritesTheKey()
 {
     TDBLookupComboBox box;
     Configure(box, m_dsEmpresas);
@@ -191,7 +191,7 @@ void TestLookup::boundBoxFollowsTheRecordAndWritesTheKey()
     QCOMPARE(m_invc->Opens, 1);
 }
 
-void TestLookup::boundBoxRefusesAChoiceInBrowseState()
+void TstLookup::boundBoxRefusesAChoiceInBrowseState()
 {
     TDBLookupComboBox box;
     Configure(box, m_dsEmpresas);
@@ -206,5 +206,5 @@ void TestLookup::boundBoxRefusesAChoiceInBrowseState()
     QCOMPARE(m_invc->RowValue(0, 1).toString(), QStringLiteral("002"));
 }
 
-QTEST_MAIN(TestLookup)
+QTEST_MAIN(TstLookup)
 #include "tst_lookup.moc"

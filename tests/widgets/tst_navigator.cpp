@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 
-class TestNavigator : public QObject
+class TstNavigator : public QObject
 {
     Q_OBJECT
 
@@ -45,7 +45,7 @@ static QString Enabled(const TDBNavigator &nav)
     return s;
 }
 
-void TestNavigator::buttonsEnableByPosition_data()
+void TstNavigator::buttonsEnableByPosition_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("row"); // -1: closed
@@ -58,7 +58,7 @@ void TestNavigator::buttonsEnableByPosition_data()
     QTest::newRow("closed") << 3 << -1 << "0000";
 }
 
-void TestNavigator::buttonsEnableByPosition()
+void TstNavigator::buttonsEnableByPosition()
 {
     QFETCH(int, rows);
     QFETCH(int, row);
@@ -74,7 +74,7 @@ void TestNavigator::buttonsEnableByPosition()
     QCOMPARE(Enabled(nav), enabled);
 }
 
-void TestNavigator::buttonsMoveTheDataSet()
+void TstNavigator::buttonsMoveTheDataSet()
 {
     QObject owner;
     TDataSource *source = Rows(4, &owner);
@@ -98,7 +98,7 @@ void TestNavigator::buttonsMoveTheDataSet()
     QCOMPARE(data->Closes, 0);
 }
 
-void TestNavigator::followsRowsAddedAndAnotherDataSource()
+void TstNavigator::followsRowsAddedAndAnotherDataSource()
 {
     QObject owner;
     TDataSource *source = Rows(2, &owner);
@@ -119,5 +119,5 @@ void TestNavigator::followsRowsAddedAndAnotherDataSource()
     QCOMPARE(Enabled(nav), QStringLiteral("0000"));
 }
 
-QTEST_MAIN(TestNavigator)
+QTEST_MAIN(TstNavigator)
 #include "tst_navigator.moc"

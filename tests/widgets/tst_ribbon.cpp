@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-class TestRibbon : public QObject
+class TstRibbon : public QObject
 {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ private slots:
     void themeIconsFallBackToAdwaita();
 };
 
-void TestRibbon::buttonsFollowTheirActions()
+void TstRibbon::buttonsFollowTheirActions()
 {
     QWidget window;
     auto *ribbon = new TRibbon(&window);
@@ -61,7 +61,7 @@ void TestRibbon::buttonsFollowTheirActions()
     QCOMPARE(button->text(), QStringLiteral("Outro"));
 }
 
-void TestRibbon::extraShortcutClicksOnlyAnEnabledButton()
+void TstRibbon::extraShortcutClicksOnlyAnEnabledButton()
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
@@ -86,7 +86,7 @@ void TestRibbon::extraShortcutClicksOnlyAnEnabledButton()
     QCOMPARE(triggered.count(), 2);
 }
 
-void TestRibbon::barsKeepTheirOrderAndSeparators()
+void TstRibbon::barsKeepTheirOrderAndSeparators()
 {
     TRibbon ribbon;
     const int tab = ribbon.AddTab(QStringLiteral("Inventário"));
@@ -124,7 +124,7 @@ void TestRibbon::barsKeepTheirOrderAndSeparators()
     QCOMPARE((*beside)->text(), QStringLiteral("Empresa"));
 }
 
-void TestRibbon::dialogStripHasNoTabsOrGroups()
+void TstRibbon::dialogStripHasNoTabsOrGroups()
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
@@ -150,7 +150,7 @@ void TestRibbon::dialogStripHasNoTabsOrGroups()
     QCOMPARE(main.ColorScheme(), QStringLiteral("Blue"));
 }
 
-void TestRibbon::colorSchemeByName_data()
+void TstRibbon::colorSchemeByName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("drawnAs");
@@ -162,7 +162,7 @@ void TestRibbon::colorSchemeByName_data()
     QTest::newRow("empty") << "" << "Blue";
 }
 
-void TestRibbon::colorSchemeByName()
+void TstRibbon::colorSchemeByName()
 {
     QFETCH(QString, name);
     QFETCH(QString, drawnAs);
@@ -179,7 +179,7 @@ void TestRibbon::colorSchemeByName()
             QVERIFY(TRibbonScheme::ByName(other).RibbonStyleSheet() != ribbon.styleSheet());
 }
 
-void TestRibbon::statusBarFollowsRibbonScheme()
+void TstRibbon::statusBarFollowsRibbonScheme()
 {
     TRibbon ribbon;
     TStatusBar status;
@@ -194,7 +194,7 @@ void TestRibbon::statusBarFollowsRibbonScheme()
     QCOMPARE(changed.count(), 1);
 }
 
-void TestRibbon::themeIconsFallBackToAdwaita()
+void TstRibbon::themeIconsFallBackToAdwaita()
 {
     const QString saved = QIcon::themeName();
     QIcon::setThemeName(QString());
@@ -211,5 +211,5 @@ void TestRibbon::themeIconsFallBackToAdwaita()
     QIcon::setThemeName(saved);
 }
 
-QTEST_MAIN(TestRibbon)
+QTEST_MAIN(TstRibbon)
 #include "tst_ribbon.moc"

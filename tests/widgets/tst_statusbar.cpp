@@ -7,7 +7,7 @@
 
 // The main window's six panels: navigator, logo, version, user picture,
 // operator, directory and company.
-class TestStatusBar : public QObject
+class TstStatusBar : public QObject
 {
     Q_OBJECT
 
@@ -23,7 +23,7 @@ private:
     TStatusBar *m_bar = nullptr;
 };
 
-void TestStatusBar::init()
+void TstStatusBar::init()
 {
     m_window = new QWidget;
     auto *layout = new QVBoxLayout(m_window);
@@ -40,12 +40,12 @@ void TestStatusBar::init()
     m_bar->AddPanel(TStatusPanelKind::Text, 200);
 }
 
-void TestStatusBar::cleanup()
+void TstStatusBar::cleanup()
 {
     delete m_window;
 }
 
-void TestStatusBar::textPanelsHoldTheirText()
+void TstStatusBar::textPanelsHoldTheirText()
 {
     QCOMPARE(m_bar->PanelCount(), 6);
     QCOMPARE(m_bar->PanelText(2), QString());
@@ -64,7 +64,7 @@ void TestStatusBar::textPanelsHoldTheirText()
     QCOMPARE(m_bar->Panel(6), nullptr);
 }
 
-void TestStatusBar::containerPanelsHoldOneWidget()
+void TstStatusBar::containerPanelsHoldOneWidget()
 {
     QPointer<QLabel> logo = new QLabel(QStringLiteral("logo"));
     m_bar->SetPanelWidget(1, logo);
@@ -83,7 +83,7 @@ void TestStatusBar::containerPanelsHoldOneWidget()
     delete stray;
 }
 
-void TestStatusBar::panelsTakeTheirWidthAndGiveWayToTheirMinimum()
+void TstStatusBar::panelsTakeTheirWidthAndGiveWayToTheirMinimum()
 {
     m_window->resize(900, 200);
     m_window->show();
@@ -102,5 +102,5 @@ void TestStatusBar::panelsTakeTheirWidthAndGiveWayToTheirMinimum()
     QVERIFY(m_bar->Panel(5)->width() < 200);
 }
 
-QTEST_MAIN(TestStatusBar)
+QTEST_MAIN(TstStatusBar)
 #include "tst_statusbar.moc"
