@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -81,10 +82,16 @@ void TfrmTavoInventario::act_Importar_ColetorExecute()
     QCoreApplication::processEvents();
 
     TResultadoColetor Resultado;
+    QElapsedTimer Relogio;
+    Relogio.start();
     try {
         Resultado = Coletor::Importar(
             *DM, Linhas,
-            [&Progresso](int Feitas, int Total) {
+            [&Progresso, &Relogio](int Feitas, int Total) {
+                // Painting after every line would take longer than the reads.
+                if (Feitas < Total && Relogio.elapsed() < 50)
+                    return;
+                Relogio.restart();
                 Progresso.setValue(Feitas);
                 Progresso.setLabelText(QStringLiteral("Linha %1 de %2").arg(Feitas).arg(Total));
                 QCoreApplication::processEvents();

@@ -217,43 +217,51 @@ private slots:
                  qPrintable(t.respostas.Pedidos().front().Texto));
     }
 
-    // Cancel after the second line: those two are kept, nothing after them is read.
+    // Cancel at the first sight of progress: the lines read until then are
+    // kept, nothing after them is read.
     void cancelarNoMeio()
     {
         TColetorJanelaTeste t;
         t.janela->act_Alterar->trigger();
-        t.Arquivo("12345\nA1\n2*12345\n2*A1\nC3\n3*12345\n");
-        bool cancelou = false;
+        const int total = 300;
+        QByteArray conteudo;
+        for (int i = 0; i < total; ++i)
+            conteudo += i % 2 ? "A1\n" : "2*12345\n";
+        t.Arquivo(conteudo);
+        int lidas = 0;
         QTimer vigia;
         QObject::connect(&vigia, &QTimer::timeout, [&] {
             auto *progresso = t.janela->findChild<QProgressDialog *>(QStringLiteral("ProgressoColetor"));
-            if (!progresso || progresso->value() < 2 || cancelou)
+            if (!progresso || progresso->value() < 1 || lidas > 0)
                 return;
             QVERIFY(progresso->isVisible());
-            QCOMPARE(progresso->maximum(), 6);
+            QCOMPARE(progresso->maximum(), total);
             const QList<QPushButton *> botoes = progresso->findChildren<QPushButton *>();
             QCOMPARE(botoes.size(), 1);
             QCOMPARE(botoes.constFirst()->text(), QStringLiteral("Cancelar"));
+            lidas = progresso->value();
             botoes.constFirst()->click();
-            cancelou = true;
         });
         vigia.start(0);
         t.janela->act_Importar_Coletor->trigger();
         vigia.stop();
 
-        QVERIFY(cancelou);
-        QCOMPARE(t.Linhas(), (QStringList{QStringLiteral("1:12345:1"), QStringLiteral("2:A1:1")}));
-        QCOMPARE(t.Gravadas(), 2);
+        QVERIFY(lidas > 0 && lidas < total);
+        const QStringList linhas = t.Linhas();
+        QCOMPARE(linhas.size(), lidas);
+        QCOMPARE(linhas.constFirst(), QStringLiteral("1:12345:2"));
+        QCOMPARE(linhas.constLast(), QStringLiteral("%1:%2").arg(lidas).arg(lidas % 2 ? QStringLiteral("12345:2") : QStringLiteral("A1:1")));
+        QCOMPARE(t.Gravadas(), lidas);
         QCOMPARE(t.respostas.Pedidos().size(), size_t(1));
         const QString texto = t.respostas.Pedidos().front().Texto;
-        QVERIFY2(texto.contains(QStringLiteral("Importação cancelada depois da linha 2 de 6")), qPrintable(texto));
-        QVERIFY2(texto.contains(QStringLiteral("2 linha(s) gravada(s), 0 recusada(s).")), qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("Importação cancelada depois da linha %1 de %2").arg(lidas).arg(total)),
+                 qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("%1 linha(s) gravada(s), 0 recusada(s).").arg(lidas)), qPrintable(texto));
         QVERIFY(!t.janela->findChild<QProgressDialog *>());
-        // The count goes on as before: the next read is line 3.
+        // The count goes on as before: the next read follows the kept lines.
         t.janela->cxedt_Cod_Barras->setText(QStringLiteral("C3"));
-        t.respostas.Limpar();
         QTest::keyClick(t.janela->cxedt_Cod_Barras, Qt::Key_Return);
-        QCOMPARE(t.Linhas().value(2), QStringLiteral("3:C3:1"));
+        QCOMPARE(t.Linhas().value(lidas), QStringLiteral("%1:C3:1").arg(lidas + 1));
     }
 
     // A file that cannot be read, holds no read or is not text: one error
