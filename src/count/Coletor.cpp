@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -80,26 +81,31 @@ QString TextoLeitura(const QString &linha)
 
 QStringList LerArquivo(const QString &arquivo)
 {
+    const QString nome = QDir::toNativeSeparators(arquivo);
+    const QFileInfo info(arquivo);
+    if (!info.exists())
+        throw EDados(QStringLiteral("o arquivo do coletor %1 não existe").arg(nome));
+    if (info.isDir())
+        throw EDados(QStringLiteral("%1 é uma pasta, não o arquivo de um coletor").arg(nome));
     QFile f(arquivo);
+    // The system's own reason stays in brackets: it is not in Portuguese.
     if (!f.open(QIODevice::ReadOnly))
-        throw EDados(QStringLiteral("não foi possível ler o arquivo do coletor %1: %2")
-                         .arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+        throw EDados(QStringLiteral("não foi possível abrir o arquivo do coletor %1 (%2)").arg(nome, f.errorString()));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EDados(QStringLiteral("não foi possível ler o arquivo do coletor %1: %2")
-                         .arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+        throw EDados(QStringLiteral("não foi possível ler o arquivo do coletor %1 (%2)").arg(nome, f.errorString()));
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString texto = utf8(bytes);
     if (utf8.hasError())
         texto = QString::fromLatin1(bytes);
     if (!EhTexto(texto))
-        throw EDados(QStringLiteral("o arquivo do coletor %1 não é um arquivo de texto").arg(QDir::toNativeSeparators(arquivo)));
+        throw EDados(QStringLiteral("o arquivo do coletor %1 não é um arquivo de texto").arg(nome));
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList linhas = texto.split(QLatin1Char('\n'));
     if (!linhas.isEmpty() && linhas.last().isEmpty())
         linhas.removeLast();
     if (std::all_of(linhas.cbegin(), linhas.cend(), [](const QString &linha) { return TextoLeitura(linha).isEmpty(); }))
-        throw EDados(QStringLiteral("o arquivo do coletor %1 está vazio: não há leituras nele").arg(QDir::toNativeSeparators(arquivo)));
+        throw EDados(QStringLiteral("o arquivo do coletor %1 está vazio: não há leituras nele").arg(nome));
     return linhas;
 }
 

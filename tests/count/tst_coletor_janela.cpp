@@ -270,12 +270,15 @@ private slots:
     {
         QTest::addColumn<QString>("qual"); // "falta", "pasta", or the file's bytes
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("inexistente") << QStringLiteral("falta") << QStringLiteral("Não foi possível ler o arquivo do coletor");
-        QTest::newRow("pasta") << QStringLiteral("pasta") << QStringLiteral("Não foi possível ler o arquivo do coletor");
-        QTest::newRow("vazio") << QString() << QStringLiteral("está vazio: não há leituras nele");
-        QTest::newRow("só linhas em branco") << QStringLiteral("\r\n  \r\n\t\r\n") << QStringLiteral("está vazio");
+        QTest::newRow("inexistente") << QStringLiteral("falta") << QStringLiteral("O arquivo do coletor %1 não existe.");
+        QTest::newRow("pasta") << QStringLiteral("pasta") << QStringLiteral("%1 é uma pasta, não o arquivo de um coletor.");
+        QTest::newRow("sem permissão") << QStringLiteral("trancado")
+                                       << QStringLiteral("Não foi possível abrir o arquivo do coletor %1 (");
+        QTest::newRow("vazio") << QString() << QStringLiteral("O arquivo do coletor %1 está vazio: não há leituras nele.");
+        QTest::newRow("só linhas em branco") << QStringLiteral("\r\n  \r\n\t\r\n")
+                                             << QStringLiteral("O arquivo do coletor %1 está vazio");
         QTest::newRow("binário") << QStringLiteral("PK\x03\x04\x14") + QChar(0) + QStringLiteral("12345\n")
-                                 << QStringLiteral("não é um arquivo de texto");
+                                 << QStringLiteral("O arquivo do coletor %1 não é um arquivo de texto.");
     }
     void arquivoRuim()
     {
@@ -283,19 +286,24 @@ private slots:
         QFETCH(QString, mensagem);
         TColetorJanelaTeste t;
         t.janela->act_Alterar->trigger();
-        if (qual == QLatin1String("falta"))
+        if (qual == QLatin1String("falta")) {
             t.escolhido = t.pasta.filePath(QStringLiteral("falta.txt"));
-        else if (qual == QLatin1String("pasta"))
+        } else if (qual == QLatin1String("pasta")) {
             t.escolhido = t.pasta.path();
-        else
+        } else if (qual == QLatin1String("trancado")) {
+            t.Arquivo("12345\n");
+            QFile::setPermissions(t.escolhido, {});
+            if (QFile(t.escolhido).open(QIODevice::ReadOnly))
+                QSKIP("quem roda o teste lê até arquivos sem permissão");
+        } else {
             t.Arquivo(qual.toLatin1());
+        }
         t.janela->act_Importar_Coletor->trigger();
 
         QCOMPARE(t.respostas.Pedidos().size(), size_t(1));
         const TPedidoMensagem &pedido = t.respostas.Pedidos().front();
         QCOMPARE(pedido.Tipo, MsErro);
-        QVERIFY2(pedido.Texto.contains(mensagem), qPrintable(pedido.Texto));
-        QVERIFY2(pedido.Texto.contains(QDir::toNativeSeparators(t.escolhido)), qPrintable(pedido.Texto));
+        QVERIFY2(pedido.Texto.contains(mensagem.arg(QDir::toNativeSeparators(t.escolhido))), qPrintable(pedido.Texto));
         QVERIFY(pedido.Texto.contains(QStringLiteral("Nada foi gravado.")));
         QCOMPARE(t.Gravadas(), 0);
         QCOMPARE(t.janela->Modo_Form(), TModoForm::Edicao);
