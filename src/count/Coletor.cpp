@@ -62,6 +62,14 @@ QString Limpo(QString texto)
     return texto.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
 }
 
+// The read's own sentence keeps its end; the undoing follows it.
+QString NadaGravado(QString texto)
+{
+    while (texto.endsWith(QLatin1Char('.')) || texto.endsWith(QLatin1Char(' ')))
+        texto.chop(1);
+    return texto + QStringLiteral("; nada foi gravado");
+}
+
 } // namespace
 
 namespace Coletor {
@@ -198,11 +206,11 @@ TResultadoColetor Importar(TDM &dm, const QStringList &linhas, const std::functi
     } catch (const EDBEngineError &e) {
         dm.tb_Tab_invi->Cancel();
         dm.tb_Tab_invi->Refresh();
-        throw EDados(QStringLiteral("linha %1: %2; nada foi gravado").arg(atual).arg(Limpo(e.Message())));
+        throw EDados(NadaGravado(QStringLiteral("linha %1: %2").arg(atual).arg(Limpo(e.Message()))));
     } catch (const EDados &e) {
         dm.tb_Tab_invi->Cancel();
         dm.tb_Tab_invi->Refresh();
-        throw EDados(e.Mensagem() + QStringLiteral("; nada foi gravado"));
+        throw EDados(NadaGravado(e.Mensagem()));
     }
     return r;
 }

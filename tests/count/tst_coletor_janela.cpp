@@ -264,6 +264,41 @@ private slots:
         QCOMPARE(t.Linhas().value(lidas), QStringLiteral("%1:C3:1").arg(lidas + 1));
     }
 
+    // A line that cannot be stored (here: the header deleted midway) undoes
+    // the whole file; the error names the line and the list shows nothing.
+    void falhaAoGravarDesfazTudo()
+    {
+        TColetorJanelaTeste t;
+        t.janela->act_Alterar->trigger();
+        const int total = 300;
+        t.Arquivo(QByteArray("12345\n").repeated(total));
+        int lidas = 0;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto *progresso = t.janela->findChild<QProgressDialog *>(QStringLiteral("ProgressoColetor"));
+            if (!progresso || progresso->value() < 1 || lidas > 0)
+                return;
+            lidas = progresso->value();
+            QVERIFY(TDados::SetComando(QStringLiteral("N_ESTOQUE"),
+                                       QStringLiteral("delete from \":N_ESTOQUE:Tab_invc\" where \"Numero do Lancamento\" = '000010'")));
+        });
+        vigia.start(0);
+        t.janela->act_Importar_Coletor->trigger();
+        vigia.stop();
+
+        QVERIFY(lidas > 0 && lidas < total);
+        QCOMPARE(t.Gravadas(), 0);
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+        QCOMPARE(t.respostas.Pedidos().size(), size_t(1));
+        const TPedidoMensagem &pedido = t.respostas.Pedidos().front();
+        QCOMPARE(pedido.Tipo, MsErro);
+        QVERIFY2(pedido.Texto.contains(QStringLiteral("Linha %1 (\"12345\"): Não foi possivél inserir o item no inventário!").arg(lidas + 1)),
+                 qPrintable(pedido.Texto));
+        QVERIFY2(pedido.Texto.endsWith(QStringLiteral("não está gravado no banco de dados; nada foi gravado.")), qPrintable(pedido.Texto));
+        QCOMPARE(t.janela->gdTab_InvI->View()->model()->rowCount(), 0);
+        QVERIFY(!t.janela->act_Excluir_Item->isEnabled());
+    }
+
     // A file that cannot be read, holds no read or is not text: one error
     // naming it, and nothing stored.
     void arquivoRuim_data()
