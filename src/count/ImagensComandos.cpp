@@ -28,6 +28,7 @@ QIcon Imagem(int numero)
         {"list-remove", "edit-delete"},            // 13 Excluir item
         {"edit-clear", "list-remove"},             // 14 Excluir item pelo código
         {"view-statistics", "office-chart-bar"},   // 15 Divergências
+        {"pda", "document-open"},                  // 16 Importar coletor
     };
     if (numero < 0 || numero >= int(std::size(nomes)))
         return QIcon();

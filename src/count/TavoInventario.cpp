@@ -146,10 +146,13 @@ void TfrmTavoInventario::CriarComandos()
     act_Divergencias = Comando(this, "act_Divergencias", "Divergências",
                                "Compara as contagens da empresa e data com o saldo em estoque.", 15,
                                {QKeySequence(Qt::Key_F7)});
+    act_Importar_Coletor = Comando(this, "act_Importar_Coletor", "Importar coletor",
+                                   "Lê no inventário aberto o arquivo de leituras de um coletor de dados.", 16,
+                                   {QKeySequence(Qt::CTRL | Qt::Key_I)});
     const QList<QAction *> todos = {act_Novo,     act_Alterar,   act_Excluir,      act_Gravar,
                                     act_Localizar, act_Sair,     act_Desfazer,     act_Atualizar,
                                     act_Imprimir, act_Excluir_Item, act_Excluir_Item_Cod_Barra,
-                                    act_Divergencias};
+                                    act_Divergencias, act_Importar_Coletor};
     addActions(todos);
 
     // Handlers run to their end; an engine error that escapes one is reported
@@ -174,6 +177,7 @@ void TfrmTavoInventario::CriarComandos()
     ligar(act_Atualizar, &TfrmTavoInventario::act_AtualizarExecute);
     ligar(act_Imprimir, &TfrmTavoInventario::act_ImprimirExecute);
     ligar(act_Divergencias, &TfrmTavoInventario::act_DivergenciasExecute);
+    ligar(act_Importar_Coletor, &TfrmTavoInventario::act_Importar_ColetorExecute);
     ligar(act_Excluir_Item, &TfrmTavoInventario::act_Excluir_ItemExecute);
     ligar(act_Excluir_Item_Cod_Barra, &TfrmTavoInventario::act_Excluir_Item_Cod_BarraExecute);
 }
@@ -204,6 +208,8 @@ void TfrmTavoInventario::CriarRibbon()
     dxlgbtn_Imprimir = botao(act_Imprimir, "dxlgbtn_Imprimir");
     dxlgbtn_Localizar = botao(act_Localizar, "dxlgbtn_Localizar");
     dxlgbtn_Divergencias = botao(act_Divergencias, "dxlgbtn_Divergencias");
+    bar->AddSeparator();
+    dxlgbtn_Importar_Coletor = botao(act_Importar_Coletor, "dxlgbtn_Importar_Coletor");
     bar->AddSeparator();
     dxlgbtn_Sair = botao(act_Sair, "dxlgbtn_Sair");
     dxlgbtn_Excluir->AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -425,6 +431,7 @@ void TfrmTavoInventario::AplicarModoComandos()
     act_Excluir->setEnabled(m == TModoForm::Visualizacao);
     act_Imprimir->setEnabled(m == TModoForm::Visualizacao);
     act_Divergencias->setEnabled(m == TModoForm::Visualizacao);
+    act_Importar_Coletor->setEnabled(editando);
     act_Localizar->setEnabled(navegando);
     act_Excluir_Item->setEnabled(false);
     act_Excluir_Item_Cod_Barra->setEnabled(false);

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include <exception>
+#include <functional>
 
 class QAction;
 class QKeyEvent;
@@ -62,6 +63,7 @@ public:
     QAction *act_Excluir_Item;
     QAction *act_Excluir_Item_Cod_Barra;
     QAction *act_Divergencias;
+    QAction *act_Importar_Coletor;
 
     // Ribbon.
     TRibbon *dxRibbon;
@@ -74,6 +76,7 @@ public:
     TImageButton *dxlgbtn_Imprimir;
     TImageButton *dxlgbtn_Localizar;
     TImageButton *dxlgbtn_Divergencias;
+    TImageButton *dxlgbtn_Importar_Coletor;
     TImageButton *dxlgbtn_Sair;
 
     // Header strip.
@@ -97,6 +100,9 @@ public:
     TDBGrid *gdTab_InvI;
     QMenu *dxPopupMenu;
     TDataSource *ds_Tab_InvI;
+
+    // The collector file to import; empty: the operator gave up. Tests answer here.
+    static std::function<QString(QWidget *Pai)> EscolherArquivoColetor;
 
     // Status bar.
     TStatusBar *dxStatusBar;
@@ -144,6 +150,7 @@ private:
     void act_LocalizarExecute();
     void act_ImprimirExecute();
     void act_DivergenciasExecute();
+    void act_Importar_ColetorExecute();
     void act_Excluir_ItemExecute();
     void act_Excluir_Item_Cod_BarraExecute();
     void cxDBLookupComboBox1PropertiesChange();

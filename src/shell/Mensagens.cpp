@@ -3,6 +3,7 @@
 #include "Bipe.h"
 #include "IconesMensagem.h"
 #include "ImagemMensagem.h"
+#include "ListaMensagem.h"
 #include "PedidoMensagem.h"
 #include "RespondedorMensagens.h"
 #include "TFontes.h"
@@ -86,7 +87,7 @@ bool Eh_Enter(const QKeyEvent *event)
 }
 
 // Windows line breaks come through from the data layer's texts.
-QString Linhas(const QString &texto)
+QString Linhas_Do_Texto(const QString &texto)
 {
     QString linhas = texto;
     linhas.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -109,6 +110,35 @@ QChar Inicial_Do_Valor(const QStringList &lista, int indice)
     if (igual < 0 || igual + 1 >= entrada.size())
         return QLatin1Char(' ');
     return entrada.at(igual + 1);
+}
+
+TPedidoMensagem Pedido(TTipoMensagem Tipo, const QString &Texto, TMsgBotoes Botoes, int Ajuda = 0)
+{
+    TPedidoMensagem pedido;
+    pedido.Tipo = Tipo;
+    pedido.Texto = Texto;
+    pedido.Botoes = Botoes;
+    pedido.Ajuda = Ajuda;
+    return pedido;
+}
+
+// The caption of a kind; empty for MsSimples, which keeps the window's own.
+QString Titulo_Do_Tipo(TTipoMensagem Tipo)
+{
+    switch (Tipo) {
+    case MsAtencao:
+        return QStringLiteral("Atenção !");
+    case MsErro:
+        return QStringLiteral("Erro !");
+    case MsInformacao:
+        return QStringLiteral("Informação !");
+    case MsConfirmacao:
+    case MsListaOpcoes:
+        return QStringLiteral("Confirma !");
+    case MsSimples:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -209,17 +239,17 @@ TMensagens::~TMensagens() = default;
 
 void TMensagens::MSG_Atencao(const QString &Texto_Mensagem)
 {
-    Perguntar({MsAtencao, Texto_Mensagem, {BtOk}, 0, {}, -1}, false);
+    Perguntar(Pedido(MsAtencao, Texto_Mensagem, {BtOk}), false);
 }
 
 void TMensagens::MSG_Erro(const QString &Texto_Mensagem)
 {
-    Perguntar({MsErro, Texto_Mensagem, {BtOk}, 0, {}, -1}, false);
+    Perguntar(Pedido(MsErro, Texto_Mensagem, {BtOk}), false);
 }
 
 void TMensagens::MSG_Informacao(const QString &Texto_Mensagem)
 {
-    Perguntar({MsInformacao, Texto_Mensagem, {BtOk}, 0, {}, -1}, false);
+    Perguntar(Pedido(MsInformacao, Texto_Mensagem, {BtOk}), false);
 }
 
 bool TMensagens::MSG_Confirma()
@@ -229,20 +259,20 @@ bool TMensagens::MSG_Confirma()
 
 bool TMensagens::MSG_Conf_Geral(const QString &Texto_Mensagem, int Ajuda)
 {
-    const TPedidoMensagem pedido{MsConfirmacao, Texto_Mensagem, {BtSim, BtNao}, Ajuda, {}, -1};
+    const TPedidoMensagem pedido = Pedido(MsConfirmacao, Texto_Mensagem, {BtSim, BtNao}, Ajuda);
     return Perguntar(pedido, false) == TResultadoModal::mrYes;
 }
 
 bool TMensagens::MSG_Conf_Supervisor(const QString &Texto_Mensagem, bool ConfirmSup, int Ajuda)
 {
-    const TPedidoMensagem pedido{MsInformacao, Texto_Mensagem, {BtOk, BtDesbloqueio}, Ajuda, {}, -1};
+    const TPedidoMensagem pedido = Pedido(MsInformacao, Texto_Mensagem, {BtOk, BtDesbloqueio}, Ajuda);
     return Perguntar(pedido, ConfirmSup) == TResultadoModal::mrYes;
 }
 
 int TMensagens::MSG_DLG(const QString &Texto_Mensagem, TTipoMensagem Tipo_Mensagem,
                         TMsgBotoes Botoes, int Ajuda)
 {
-    return Perguntar({Tipo_Mensagem, Texto_Mensagem, Botoes, Ajuda, {}, -1}, false);
+    return Perguntar(Pedido(Tipo_Mensagem, Texto_Mensagem, Botoes, Ajuda), false);
 }
 
 QChar TMensagens::MSG_ListaOpcoes(const QStringList &aLista, const QString &aMensagem,
@@ -253,7 +283,9 @@ QChar TMensagens::MSG_ListaOpcoes(const QStringList &aLista, const QString &aMen
         return QLatin1Char(' ');
     }
     if (gRespondedor != nullptr) {
-        const TPedidoMensagem pedido{MsListaOpcoes, aMensagem, {BtOk}, 0, aLista, aItemIndex};
+        TPedidoMensagem pedido = Pedido(MsListaOpcoes, aMensagem, {BtOk});
+        pedido.Opcoes = aLista;
+        pedido.ItemIndex = aItemIndex;
         return Inicial_Do_Valor(aLista, gRespondedor->Responder(pedido));
     }
 
@@ -265,6 +297,22 @@ QChar TMensagens::MSG_ListaOpcoes(const QStringList &aLista, const QString &aMen
     dialogo.ExibirMensagem(aMensagem, MsListaOpcoes, {BtOk}, 0, false);
     // Whatever closed the dialog, the selection is the answer.
     return Inicial_Do_Valor(aLista, dialogo.FOpcoes->checkedId());
+}
+
+void TMensagens::MSG_Lista(const QString &Texto_Mensagem, TTipoMensagem Tipo_Mensagem, const QStringList &Colunas,
+                           const QList<QStringList> &Linhas)
+{
+    TPedidoMensagem pedido = Pedido(Tipo_Mensagem, Texto_Mensagem, {BtOk});
+    pedido.Colunas = Colunas;
+    pedido.Linhas = Linhas;
+    if (gRespondedor != nullptr) {
+        gRespondedor->Responder(pedido);
+        return;
+    }
+    TListaMensagem dialogo(Titulo_Do_Tipo(Tipo_Mensagem), TIconesMensagem::Recurso(TIconesMensagem::RecursoDoTipo(Tipo_Mensagem)),
+                           Linhas_Do_Texto(Texto_Mensagem), Colunas, Linhas);
+    TBipe::Tocar(Bipes);
+    dialogo.exec();
 }
 
 QColor TMensagens::ClarearCor(const QColor &Cor, double Fator)
@@ -306,7 +354,7 @@ int TMensagens::Perguntar(const TPedidoMensagem &Pedido, bool ConfirmSup)
 int TMensagens::ExibirMensagem(const QString &Texto_Mensagem, TTipoMensagem Tipo_Mensagem,
                                TMsgBotoes Botoes, int Ajuda, bool ConfirmSup)
 {
-    lbl_Texto_Mensagem->setText(Linhas(Texto_Mensagem));
+    lbl_Texto_Mensagem->setText(Linhas_Do_Texto(Texto_Mensagem));
     SetCaracteristicasDaMensagem(Tipo_Mensagem);
     FHelpContext = Ajuda;
     ConfirmarSupervisor = ConfirmSup;
@@ -333,23 +381,7 @@ void TMensagens::SetCaracteristicasDaMensagem(TTipoMensagem Tipo)
         Img_Mensagem->Limpar();
     } else {
         Img_Mensagem->Carregar(recurso);
-        switch (Tipo) {
-        case MsAtencao:
-            setWindowTitle(QStringLiteral("Atenção !"));
-            break;
-        case MsErro:
-            setWindowTitle(QStringLiteral("Erro !"));
-            break;
-        case MsInformacao:
-            setWindowTitle(QStringLiteral("Informação !"));
-            break;
-        case MsConfirmacao:
-        case MsListaOpcoes:
-            setWindowTitle(QStringLiteral("Confirma !"));
-            break;
-        case MsSimples:
-            break;
-        }
+        setWindowTitle(Titulo_Do_Tipo(Tipo));
     }
 
     // The label's natural size is the text's; the window grows with it.

@@ -9,6 +9,7 @@
 #include <QChar>
 #include <QColor>
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,11 @@ public:
     // empty list, no selection or an empty value.
     static QChar MSG_ListaOpcoes(const QStringList &aLista, const QString &aMensagem,
                                  int aItemIndex);
+
+    // A message with a list under its text, one row per entry in the
+    // given columns, and an OK button; for many items at once.
+    static void MSG_Lista(const QString &Texto_Mensagem, TTipoMensagem Tipo_Mensagem, const QStringList &Colunas,
+                          const QList<QStringList> &Linhas);
 
     // Each channel moved Fator tenths of the way to 255 (10 gives white).
     static QColor ClarearCor(const QColor &Cor, double Fator);

@@ -4,6 +4,7 @@
 
 #include "TiposMensagem.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,4 +16,6 @@ struct TPedidoMensagem
     int Ajuda = 0;          // help context
     QStringList Opcoes;     // option list only: the "name=value" entries
     int ItemIndex = -1;     // option list only: the option selected at first
+    QStringList Colunas;       // message with a list only: its column captions
+    QList<QStringList> Linhas; // message with a list only: the texts of each row
 };

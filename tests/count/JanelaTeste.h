@@ -40,6 +40,8 @@ struct TJanelaTeste
         dm = std::make_unique<TDM>();
         DM = dm.get();
         DM->Pausa = [] {};
+        // No file chooser opens in a test: the operator gives up.
+        TfrmTavoInventario::EscolherArquivoColetor = [](QWidget *) { return QString(); };
         TBancoTeste::Configurar(DM->Sessao(), unidade.Raiz());
         DM->Sessao().Open();
     }

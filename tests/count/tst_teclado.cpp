@@ -159,6 +159,11 @@ private slots:
             << alterar << lista << passos({"Return", "scan:12345"}) << caixa << nenhum << QString() << 2;
         QTest::newRow("Enter na lista não vai à linha de filtro") << ver << lista << passos({"Return"}) << lista << nenhum
                                                                  << QString() << 1;
+        QTest::newRow("Ctrl+I no código de barras importa coletor")
+            << alterar << caixa << passos({"Ctrl+I", "scan:12345"}) << caixa
+            << QStringList{QStringLiteral("act_Importar_Coletor")} << QString() << 2;
+        QTest::newRow("Ctrl+I sem inventário aberto não importa") << ver << caixa << passos({"Ctrl+I"}) << caixa << nenhum
+                                                                  << QString() << 1;
         QTest::newRow("leitura negativa fica no código de barras")
             << alterar << caixa << passos({"scan:-2*12345", "scan:12345"}) << caixa << nenhum << QString() << 1;
     }

@@ -1,5 +1,6 @@
 // tavo-bench-dados: how fast the family's tables come in, and how much faster
-// a collector file goes into a count than the same reads at the count window.
+// a collector file goes into a count (by tavo-dados and by the window's
+// command) than the same reads at the count window.
 //   tavo-bench-dados [--itens N] [--saldos N] [--leituras N]
 // Defaults are a tenth of a large shop (200000 items, 2.4 million balances).
 // pxlib's writer fills no more than some 170000 balance rows of one table,
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -188,12 +190,12 @@ int main(int argc, char *argv[])
 
     // A collector file of `leituras` lines.
     double msColetor = 0;
+    QStringList linhas;
+    for (int i = 0; i < leituras; ++i) {
+        const QString item = Item(int(sorteio() % quint32(qMax(1, itens))));
+        linhas << (i % 3 == 0 ? item : i % 3 == 1 ? item + QStringLiteral(";2") : QStringLiteral("3*") + item);
+    }
     {
-        QStringList linhas;
-        for (int i = 0; i < leituras; ++i) {
-            const QString item = Item(int(sorteio() % quint32(qMax(1, itens))));
-            linhas << (i % 3 == 0 ? item : i % 3 == 1 ? item + QStringLiteral(";2") : QStringLiteral("3*") + item);
-        }
         TDM dm;
         DM = &dm;
         Unidade::RegistrarAliases(dm.Sessao(), destino.path());
@@ -206,7 +208,38 @@ int main(int argc, char *argv[])
                     qlonglong(r.Recusas.size()), r.FichasCriadas, msColetor * leituras / 1000.0);
         DM = nullptr;
     }
+
+    // The same file through the window's command, with its progress and list.
+    double msComando = 0;
+    {
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("coletor.txt"));
+        {
+            QFile f(arquivo);
+            if (!f.open(QIODevice::WriteOnly))
+                return 1;
+            f.write(linhas.join(QLatin1Char('\n')).toUtf8());
+        }
+        TfrmTavoInventario::EscolherArquivoColetor = [arquivo](QWidget *) { return arquivo; };
+        TDM dm;
+        DM = &dm;
+        Unidade::RegistrarAliases(dm.Sessao(), destino.path());
+        dm.Sessao().Open();
+        dm.tb_Parametro_Balcao->Open();
+        dm.CarregaParametros();
+        auto janela = std::make_unique<TfrmTavoInventario>();
+        janela->Exibir();
+        janela->act_Alterar->trigger();
+        relogio.restart();
+        janela->act_Importar_Coletor->trigger();
+        msComando = double(relogio.nsecsElapsed()) / 1e6 / leituras;
+        std::printf("\"Importar coletor\" na janela: %d leituras em %.1f s\n", leituras, msComando * leituras / 1000.0);
+        janela.reset();
+        DM = nullptr;
+    }
     std::printf("por leitura: janela %.2f ms, coletor %.2f ms; o coletor é %.1f vezes mais rápido\n", msJanela, msColetor,
                 msJanela / msColetor);
+    std::printf("por leitura: \"Importar coletor\" %.2f ms, %.1f vezes mais rápido que a leitura na janela\n", msComando,
+                msJanela / msComando);
     return 0;
 }

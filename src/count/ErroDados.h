@@ -4,8 +4,9 @@
 
 #include <stdexcept>
 
-// A failure of a tavo-dados command, with the Portuguese text the operator
-// reads: which file, table, row or field is wrong.
+// A failure of a tavo-dados command or of a collector file's import, with
+// the Portuguese text the operator reads: which file, table, row or field
+// is wrong.
 class EDados : public std::runtime_error
 {
 public:

@@ -25,6 +25,8 @@ struct TResultadoColetor
     int Retiradas = 0; // negative quantities taken off the count
     int FichasCriadas = 0;
     QList<TRecusaColetor> Recusas;
+    int Lidas = 0;          // lines gone through, blank ones included
+    bool Cancelada = false; // stopped before the end; what was read is kept
     int Aceitas() const { return Gravadas + Retiradas; }
 };
 
@@ -36,7 +38,8 @@ namespace Coletor {
 QString TextoLeitura(const QString &linha);
 
 // Lines of a collector file, UTF-8 or, when that does not decode, Latin-1.
-// Throws EDados naming the file when it cannot be read.
+// Throws EDados naming the file when it cannot be read, holds no read or
+// is not text.
 QStringList LerArquivo(const QString &arquivo);
 
 // Puts the data module's header on count `numero` (zero-padded to six
@@ -44,9 +47,16 @@ QStringList LerArquivo(const QString &arquivo);
 // the count is missing or confirmed, or its company does not read barcodes.
 void AbrirContagem(TDM &dm, const QString &numero);
 
+// Whether reads may go into the header's current count: it is stored, not
+// confirmed, and its company reads barcodes. Throws EDados saying why not.
+void ConferirContagem(TDM &dm);
+
 // Reads every line into the open count in one transaction. A storage
 // failure rolls everything back and throws EDados naming the line.
-// `progresso` hears (lines done, lines in all).
-TResultadoColetor Importar(TDM &dm, const QStringList &linhas, const std::function<void(int, int)> &progresso = {});
+// `progresso` hears (lines done, lines in all) after each line; when
+// `cancelar` answers true before a line, the lines read so far are kept
+// and the rest is left unread.
+TResultadoColetor Importar(TDM &dm, const QStringList &linhas, const std::function<void(int, int)> &progresso = {},
+                           const std::function<bool()> &cancelar = {});
 
 } // namespace Coletor

@@ -5,6 +5,7 @@
 #include "ErroDados.h"
 #include "Field.h"
 #include "LeituraItem.h"
+#include "LinhasInventario.h"
 #include "Mensagens.h"
 #include "RespondedorMensagens.h"
 #include "RetiradaItem.h"
@@ -13,7 +14,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,9 +43,31 @@ private:
     QStringList m_textos;
 };
 
+// Carriage returns, tabs and form feeds are a text file's own; a DOS end
+// of file may close it. Any other control character means another kind of file.
+bool EhTexto(QString &texto)
+{
+    if (texto.endsWith(QChar(0x1A)))
+        texto.chop(1);
+    for (const QChar c : std::as_const(texto)) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QLatin1Char('\t')
+            && c != QLatin1Char('\f'))
+            return false;
+    }
+    return true;
+}
+
 QString Limpo(QString texto)
 {
     return texto.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+}
+
+// The read's own sentence keeps its end; the undoing follows it.
+QString NadaGravado(QString texto)
+{
+    while (texto.endsWith(QLatin1Char('.')) || texto.endsWith(QLatin1Char(' ')))
+        texto.chop(1);
+    return texto + QStringLiteral("; nada foi gravado");
 }
 
 } // namespace
@@ -63,19 +89,31 @@ QString TextoLeitura(const QString &linha)
 
 QStringList LerArquivo(const QString &arquivo)
 {
+    const QString nome = QDir::toNativeSeparators(arquivo);
+    const QFileInfo info(arquivo);
+    if (!info.exists())
+        throw EDados(QStringLiteral("o arquivo do coletor %1 não existe").arg(nome));
+    if (info.isDir())
+        throw EDados(QStringLiteral("%1 é uma pasta, não o arquivo de um coletor").arg(nome));
     QFile f(arquivo);
+    // The system's own reason stays in brackets: it is not in Portuguese.
     if (!f.open(QIODevice::ReadOnly))
-        throw EDados(QStringLiteral("não foi possível ler o arquivo do coletor %1: %2")
-                         .arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+        throw EDados(QStringLiteral("não foi possível abrir o arquivo do coletor %1 (%2)").arg(nome, f.errorString()));
     const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EDados(QStringLiteral("não foi possível ler o arquivo do coletor %1 (%2)").arg(nome, f.errorString()));
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString texto = utf8(bytes);
     if (utf8.hasError())
         texto = QString::fromLatin1(bytes);
+    if (!EhTexto(texto))
+        throw EDados(QStringLiteral("o arquivo do coletor %1 não é um arquivo de texto").arg(nome));
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList linhas = texto.split(QLatin1Char('\n'));
     if (!linhas.isEmpty() && linhas.last().isEmpty())
         linhas.removeLast();
+    if (std::all_of(linhas.cbegin(), linhas.cend(), [](const QString &linha) { return TextoLeitura(linha).isEmpty(); }))
+        throw EDados(QStringLiteral("o arquivo do coletor %1 está vazio: não há leituras nele").arg(nome));
     return linhas;
 }
 
@@ -91,18 +129,30 @@ void AbrirContagem(TDM &dm, const QString &numero)
     dm.tb_Tab_invc->Open();
     if (!dm.tb_Tab_invc->Locate(QStringLiteral("Numero do Lancamento"), QVariantList{chave}))
         throw EDados(QStringLiteral("contagem %1 não encontrada").arg(chave));
+    ConferirContagem(dm);
+    dm.tb_Tab_invi->Open();
+}
+
+void ConferirContagem(TDM &dm)
+{
     TTable *Cab = dm.tb_Tab_invc;
+    const QString chave = Cab->FieldByName(QStringLiteral("Numero do Lancamento"))->AsString();
     if (Cab->FieldByName(QStringLiteral("Situacao"))->AsString() == QLatin1String("CONFIRMADO"))
         throw EDados(QStringLiteral("a contagem %1 está confirmada e não pode ser alterada").arg(chave));
     const QString empresa = Cab->FieldByName(QStringLiteral("Codigo da Empresa"))->AsString();
     TTable *Par = dm.tb_Parametro_Balcao;
+    if (!Par->Active())
+        Par->Open();
     if (!Par->Locate(QStringLiteral("Codigo_Empresa"), QVariantList{empresa})
         || Par->FieldByName(QStringLiteral("Utiliza_Codigo_Barras"))->AsString() != QLatin1String("S"))
         throw EDados(QStringLiteral("a empresa %1 da contagem %2 não utiliza código de barras (P_BALWIN)").arg(empresa, chave));
-    dm.tb_Tab_invi->Open();
+    // A line's insert asks the same; asked first, no line is tried.
+    if (!TLinhasInventario(dm.Sessao(), chave).CabecalhoGravado())
+        throw EDados(QStringLiteral("a contagem %1 não está gravada no banco de dados").arg(chave));
 }
 
-TResultadoColetor Importar(TDM &dm, const QStringList &linhas, const std::function<void(int, int)> &progresso)
+TResultadoColetor Importar(TDM &dm, const QStringList &linhas, const std::function<void(int, int)> &progresso,
+                           const std::function<bool()> &cancelar)
 {
     TResultadoColetor r;
     TCapturaMensagens mensagens;
@@ -125,6 +175,10 @@ TResultadoColetor Importar(TDM &dm, const QStringList &linhas, const std::functi
     try {
         TTransactionGuard guarda(dm.Sessao());
         for (const QString &linha : linhas) {
+            if (cancelar && cancelar()) {
+                r.Cancelada = true;
+                break;
+            }
             ++atual;
             const QString texto = TextoLeitura(linha);
             if (!texto.isEmpty()) {
@@ -144,6 +198,7 @@ TResultadoColetor Importar(TDM &dm, const QStringList &linhas, const std::functi
                 else
                     r.Recusas << TRecusaColetor{atual, linha.trimmed(), lida.Mensagem};
             }
+            r.Lidas = atual;
             if (progresso)
                 progresso(atual, int(linhas.size()));
         }
@@ -151,11 +206,11 @@ TResultadoColetor Importar(TDM &dm, const QStringList &linhas, const std::functi
     } catch (const EDBEngineError &e) {
         dm.tb_Tab_invi->Cancel();
         dm.tb_Tab_invi->Refresh();
-        throw EDados(QStringLiteral("linha %1: %2; nada foi gravado").arg(atual).arg(Limpo(e.Message())));
+        throw EDados(NadaGravado(QStringLiteral("linha %1: %2").arg(atual).arg(Limpo(e.Message()))));
     } catch (const EDados &e) {
         dm.tb_Tab_invi->Cancel();
         dm.tb_Tab_invi->Refresh();
-        throw EDados(e.Mensagem() + QStringLiteral("; nada foi gravado"));
+        throw EDados(NadaGravado(e.Mensagem()));
     }
     return r;
 }
