@@ -5,6 +5,7 @@
 #include "Divergencias.h"
 #include "RelatorioDivergencias.h"
 #include "Report.h"
+#include "ReportPreview.h"
 #include "TavoVerify.h"
 #include "UnidadeTeste.h"
 
@@ -325,6 +326,13 @@ private slots:
             QVERIFY2(s.codigo == 0, qPrintable(QString::fromLatin1(nome) + QStringLiteral(": ") + s.erro));
         }
         CompararComEsperado(Ler(saida.filePath(QStringLiteral("d.csv"))), QStringLiteral("divergencias.csv"));
+        // The preview's CSV export writes the command's bytes.
+        TRelatorioDivergencias relatorio(Loja, TRelatorioDivergencias::NomeEmpresa(u.Sessao(), Loja), Dia,
+                                         Divergencias::Calcular(u.Sessao(), Loja, Dia));
+        QVERIFY(relatorio.CarregarDesenho());
+        const QString daVisualizacao = saida.filePath(QStringLiteral("v.csv"));
+        QVERIFY(relatorio.Relatorio().CreatePreview(nullptr)->Export(TReportExport::Csv, daVisualizacao));
+        QCOMPARE(Ler(daVisualizacao), Ler(saida.filePath(QStringLiteral("d.csv"))));
         const QString texto = QString::fromUtf8(Ler(saida.filePath(QStringLiteral("d.txt"))));
         QVERIFY(texto.contains(QStringLiteral("LOJA D'AJUDA")));
         QVERIFY(texto.contains(QStringLiteral("COPO D'AGUA")));
@@ -367,5 +375,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDivergencias)
+QTEST_MAIN(TstDivergencias)
 #include "tst_divergencias.moc"
