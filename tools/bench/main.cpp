@@ -574,27 +574,28 @@ int main(int argc, char **argv)
     }
 
     const auto valor = [](const char *k) { return Valor(QString::fromLatin1(k)); };
-    if (soDivergencias)
+    if (soDivergencias) {
         Resumo("resumo", {{QStringLiteral("variance_ms"), valor("variance_ms")},
                           {QStringLiteral("variance_cpu_ms"), valor("variance_cpu_ms")}});
-    else
+    } else {
         Resumo("resumo",
-           {
-               {QStringLiteral("read_median_ms@100"), valor("read_median_ms@100")},
-               {QStringLiteral("read_p99_ms@100"), valor("read_p99_ms@100")},
-               {QStringLiteral("read_median_ms@10000"), valor("read_median_ms@10000")},
-               {QStringLiteral("read_median_ms@50000"), valor("read_median_ms@50000")},
-               {QStringLiteral("read_p99_ms@50000"), valor("read_p99_ms@50000")},
-               {QStringLiteral("floor_median_ms"), piso},
-               {QStringLiteral("read_floor_ratio"), Razao(valor("read_median_ms@50000"), piso)},
-               {QStringLiteral("flatness_ratio"), Razao(valor("read_median_ms@50000"), valor("read_median_ms@100"))},
-               {QStringLiteral("removal_median_ms@50000"), valor("removal_median_ms@50000")},
-               {QStringLiteral("mass_removal_ms@50000"), valor("mass_removal_ms@50000")},
-               {QStringLiteral("open_window_ms"), valor("open_window_ms@50000")},
-               {QStringLiteral("variance_ms"), valor("variance_ms")},
-               {QStringLiteral("variance_cpu_ms"), valor("variance_cpu_ms")},
-               {QStringLiteral("peak_rss_mb"), PicoMb()},
-           });
+               {
+                   {QStringLiteral("read_median_ms@100"), valor("read_median_ms@100")},
+                   {QStringLiteral("read_p99_ms@100"), valor("read_p99_ms@100")},
+                   {QStringLiteral("read_median_ms@10000"), valor("read_median_ms@10000")},
+                   {QStringLiteral("read_median_ms@50000"), valor("read_median_ms@50000")},
+                   {QStringLiteral("read_p99_ms@50000"), valor("read_p99_ms@50000")},
+                   {QStringLiteral("floor_median_ms"), piso},
+                   {QStringLiteral("read_floor_ratio"), Razao(valor("read_median_ms@50000"), piso)},
+                   {QStringLiteral("flatness_ratio"), Razao(valor("read_median_ms@50000"), valor("read_median_ms@100"))},
+                   {QStringLiteral("removal_median_ms@50000"), valor("removal_median_ms@50000")},
+                   {QStringLiteral("mass_removal_ms@50000"), valor("mass_removal_ms@50000")},
+                   {QStringLiteral("open_window_ms"), valor("open_window_ms@50000")},
+                   {QStringLiteral("variance_ms"), valor("variance_ms")},
+                   {QStringLiteral("variance_cpu_ms"), valor("variance_cpu_ms")},
+                   {QStringLiteral("peak_rss_mb"), PicoMb()},
+               });
+    }
     std::fflush(stdout);
 
     if (bancoServidor) {
