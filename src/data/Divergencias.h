@@ -33,7 +33,7 @@ struct TTotaisDivergencias
 // every item with a balance other than 0 that nobody counted, by item code.
 namespace Divergencias {
 
-// One aggregate statement on the session's backend, every value bound.
+// In item-code order (code points, as both backends sort); every value bound.
 // Engine errors reach the caller.
 std::vector<TDivergencia> Calcular(TSession &sessao, const QString &empresa, const QDate &data);
 

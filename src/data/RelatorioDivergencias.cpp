@@ -3,8 +3,11 @@
 #include "Bibliot.h"
 #include "CsvWriter.h"
 #include "Report.h"
+#include "ReportError.h"
 #include "ReportMemoryDataSet.h"
 #include "Session.h"
+
+#include <QBuffer>
 
 TRelatorioDivergencias::TRelatorioDivergencias(const QString &empresa, const QString &nomeFantasia, const QDate &data,
                                                const std::vector<TDivergencia> &linhas)
@@ -18,7 +21,8 @@ TRelatorioDivergencias::TRelatorioDivergencias(const QString &empresa, const QSt
           QStringList{QStringLiteral("Codigo_Item"), QStringLiteral("Descricao_Item"), QStringLiteral("Unidade"),
                       QStringLiteral("Contado"), QStringLiteral("Saldo"), QStringLiteral("Diferenca"),
                       QStringLiteral("Custo_Unitario"), QStringLiteral("Valor_Diferenca")})),
-      m_relatorio(std::make_unique<TReport>())
+      m_relatorio(std::make_unique<TReport>()),
+      m_dados(linhas)
 {
     const TTotaisDivergencias t = Divergencias::Totais(linhas);
     m_cabecalho->AddRow({empresa, nomeFantasia, data, t.Itens, t.Sobra, t.Falta, t.Liquido});
@@ -27,6 +31,13 @@ TRelatorioDivergencias::TRelatorioDivergencias(const QString &empresa, const QSt
     m_relatorio->SetTitle(QStringLiteral("Divergências"));
     m_relatorio->AddDataSet(m_cabecalho.get());
     m_relatorio->AddDataSet(m_linhas.get());
+    m_relatorio->SetCsvSource([this] {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!GravarCsv(&buffer, m_dados))
+            throw EReportError(QStringLiteral("Não foi possível montar a planilha das divergências."));
+        return buffer.data();
+    });
 }
 
 TRelatorioDivergencias::~TRelatorioDivergencias() = default;

@@ -16,7 +16,7 @@ class TSession;
 // The variance of one company and date as the window previews it and the data
 // tool writes it: the report over the comparison's rows with the design read
 // from the template beside the program (missing: an empty design, no error),
-// and the same rows as CSV.
+// and the same rows as CSV, which the preview's CSV export writes too.
 class TRelatorioDivergencias
 {
 public:
@@ -44,4 +44,5 @@ private:
     std::unique_ptr<TReportMemoryDataSet> m_cabecalho;
     std::unique_ptr<TReportMemoryDataSet> m_linhas;
     std::unique_ptr<TReport> m_relatorio;
+    std::vector<TDivergencia> m_dados;
 };

@@ -2,6 +2,7 @@
 
 #include "Dialect.h"
 #include "FieldDef.h"
+#include "RowReader.h"
 
 #include <QList>
 #include <QString>
@@ -63,6 +64,9 @@ public:
             ids.push_back(row.value(0).toLongLong());
         return ids;
     }
+    // Each row of a select handed to `row` as it is read: large results
+    // without a result set in memory.
+    virtual void SelectEach(const TBoundStatement &statement, const std::function<void(const TRowReader &)> &row) = 0;
     // Returns the number of rows changed.
     virtual qint64 Execute(const TBoundStatement &statement) = 0;
     // Inserts one row and returns its record id.

@@ -581,6 +581,49 @@ TResultSet TPostgresBackend::Select(const TBoundStatement &statement)
     return set;
 }
 
+namespace {
+
+class TPostgresRow final : public TRowReader
+{
+public:
+    explicit TPostgresRow(pg_result *result) : m_result(result) {}
+
+    void SetRow(int row) { m_row = row; }
+    bool IsNull(int column) const override { return PQgetisnull(m_result, m_row, column) != 0; }
+    QString Text(int column) const override
+    {
+        return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+    }
+    QByteArrayView Utf8(int column) const override
+    {
+        return QByteArrayView(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+    }
+    double Number(int column) const override
+    {
+        if (IsNull(column))
+            return 0;
+        return QByteArray::fromRawData(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column))
+            .toDouble();
+    }
+
+private:
+    pg_result *m_result;
+    int m_row = 0;
+};
+
+} // namespace
+
+void TPostgresBackend::SelectEach(const TBoundStatement &statement, const std::function<void(const TRowReader &)> &row)
+{
+    const TResult result = Run(statement);
+    TPostgresRow reader(result.get());
+    const int rows = PQntuples(result.get());
+    for (int i = 0; i < rows; ++i) {
+        reader.SetRow(i);
+        row(reader);
+    }
+}
+
 std::vector<qint64> TPostgresBackend::SelectIds(const TBoundStatement &statement)
 {
     const TResult result = Run(statement);

@@ -284,6 +284,61 @@ TResultSet TSqliteBackend::Select(const TBoundStatement &statement)
     return result;
 }
 
+namespace {
+
+class TSqliteRow final : public TRowReader
+{
+public:
+    explicit TSqliteRow(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+
+    bool IsNull(int column) const override { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+    QString Text(int column) const override
+    {
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_NULL:
+            return QString();
+        case SQLITE_INTEGER:
+            return QString::number(sqlite3_column_int64(m_stmt, column));
+        default:
+            const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+            return QString::fromUtf8(chars, sqlite3_column_bytes(m_stmt, column));
+        }
+    }
+    QByteArrayView Utf8(int column) const override
+    {
+        const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QByteArrayView(chars, chars ? sqlite3_column_bytes(m_stmt, column) : 0);
+    }
+    double Number(int column) const override
+    {
+        if (sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
+            return sqlite3_column_double(m_stmt, column);
+        return Text(column).toDouble();
+    }
+
+private:
+    sqlite3_stmt *m_stmt;
+};
+
+} // namespace
+
+void TSqliteBackend::SelectEach(const TBoundStatement &statement, const std::function<void(const TRowReader &)> &row)
+{
+    sqlite3_stmt *stmt = Run(statement);
+    const TSqliteRow reader(stmt);
+    int rc;
+    try {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            row(reader);
+    } catch (...) {
+        sqlite3_reset(stmt);
+        throw;
+    }
+    if (rc != SQLITE_DONE)
+        FailNative();
+    sqlite3_reset(stmt);
+}
+
 // A range of 50,000 lines is read in a few milliseconds without building a
 // variant row for each.
 std::vector<qint64> TSqliteBackend::SelectIds(const TBoundStatement &statement)

@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "ReportCsv.h"
 #include "ReportDataSet.h"
 #include "ReportDesignReader.h"
 #include "ReportEngine.h"
@@ -79,12 +80,23 @@ const QList<TPreparedPage> &TReport::Prepare()
     return m_pages;
 }
 
-void TReport::ShowPreview(QWidget *parent)
+QByteArray TReport::ToCsv() const
+{
+    return m_csvSource ? m_csvSource() : TReportCsv::FromDesign(*this);
+}
+
+std::unique_ptr<TReportPreview> TReport::CreatePreview(QWidget *parent)
 {
     Prepare();
-    TReportPreview preview(m_pages, parent);
-    preview.SetTitle(m_title);
-    preview.exec();
+    auto preview = std::make_unique<TReportPreview>(m_pages, parent);
+    preview->SetTitle(m_title);
+    preview->SetCsv([this] { return ToCsv(); });
+    return preview;
+}
+
+void TReport::ShowPreview(QWidget *parent)
+{
+    CreatePreview(parent)->exec();
 }
 
 void TReport::EnsurePrepared()

@@ -7,8 +7,12 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class QWidget;
 class TReportDataSet;
+class TReportPreview;
 
 // A report: a design, the data sets it reads by name, and the pages it
 // prepares from them.
@@ -49,6 +53,15 @@ public:
     const QList<TPreparedPage> &Prepare();
     const QList<TPreparedPage> &Pages() const { return m_pages; }
 
+    // The spreadsheet the CSV export writes: the caller's own, when it has
+    // one for the same rows, else the master band's data (TReportCsv).
+    void SetCsvSource(std::function<QByteArray()> source) { m_csvSource = std::move(source); }
+    // Throws EReportError.
+    QByteArray ToCsv() const;
+
+    // The preview of freshly prepared pages, with this report's title and CSV;
+    // the report must outlive it.
+    std::unique_ptr<TReportPreview> CreatePreview(QWidget *parent);
     // Prepares and shows the modal preview; returns when it closes.
     void ShowPreview(QWidget *parent);
 
@@ -67,4 +80,5 @@ private:
     QString m_title = QStringLiteral("Relatório");
     QList<TPreparedPage> m_pages;
     bool m_prepared = false;
+    std::function<QByteArray()> m_csvSource;
 };

@@ -101,9 +101,10 @@ void TReportPreview::BuildToolBar(QLayout *layout)
         {TReportExport::Text, QStringLiteral("Texto (.txt)")},
         {TReportExport::Pdf, QStringLiteral("PDF (.pdf)")},
         {TReportExport::Printer, QStringLiteral("Impressora matricial (.prn)")},
+        {TReportExport::Csv, QStringLiteral("CSV (.csv)")},
     };
     const QStringList exportNames{QStringLiteral("act_ExportarTexto"), QStringLiteral("act_ExportarPdf"),
-                                  QStringLiteral("act_ExportarPrn")};
+                                  QStringLiteral("act_ExportarPrn"), QStringLiteral("act_ExportarCsv")};
     for (int i = 0; i < exports.size(); ++i) {
         QAction *action = AddAction(exportNames.at(i), exports.at(i).second, {});
         const TReportExport kind = exports.at(i).first;
@@ -277,7 +278,12 @@ bool TReportPreview::FindNext(const QString &text)
 
 bool TReportPreview::OpenPrepared(const QString &path)
 {
-    return Attempt([&] { ShowPages(TReportPreparedFile::Load(path)); }, QStringLiteral("Aberto: %1").arg(path));
+    return Attempt(
+        [&] {
+            ShowPages(TReportPreparedFile::Load(path));
+            m_csv = nullptr; // the report's data are not those of the file's pages
+        },
+        QStringLiteral("Aberto: %1").arg(path));
 }
 
 bool TReportPreview::SavePrepared(const QString &path)
@@ -298,6 +304,11 @@ bool TReportPreview::Export(TReportExport kind, const QString &path)
                 break;
             case TReportExport::Printer:
                 TReportOutput::WriteFile(path, TReportOutput::PrinterBytes(m_pages, m_codePage));
+                break;
+            case TReportExport::Csv:
+                if (!m_csv)
+                    throw EReportError(QStringLiteral("Este relatório não tem dados para exportar em CSV."));
+                TReportOutput::WriteFile(path, m_csv());
                 break;
             }
         },
@@ -394,6 +405,9 @@ void TReportPreview::ExportWithDialog(TReportExport kind)
         break;
     case TReportExport::Printer:
         filter = QStringLiteral("Impressora matricial (*.prn)");
+        break;
+    case TReportExport::Csv:
+        filter = QStringLiteral("Planilha CSV (*.csv)");
         break;
     }
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar relatório"), QString(), filter);

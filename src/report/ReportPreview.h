@@ -16,7 +16,7 @@ class QScrollArea;
 class QSpinBox;
 class TReportPageView;
 
-enum class TReportExport { Text, Pdf, Printer };
+enum class TReportExport { Text, Pdf, Printer, Csv };
 
 // The modal preview: the pages as the printer will print them, with print,
 // open and save of prepared pages, export, zoom, find, page navigation and
@@ -30,6 +30,9 @@ public:
     void SetTitle(const QString &title) { m_title = title; }
     QString CodePage() const { return m_codePage; }
     void SetCodePage(const QString &codePage) { m_codePage = codePage; }
+    // The report's data as CSV, for the CSV export; without it (or for pages
+    // opened from a file, which carry no data) that export says so.
+    void SetCsv(std::function<QByteArray()> csv) { m_csv = std::move(csv); }
 
     const QList<TPreparedPage> &Pages() const { return m_pages; }
     int PageCount() const { return int(m_pages.size()); }
@@ -67,6 +70,7 @@ private:
     int m_current = -1;
     QString m_title = QStringLiteral("Relatório");
     QString m_codePage;
+    std::function<QByteArray()> m_csv;
     TReportMatch m_match;
 
     TReportPageView *m_view = nullptr;

@@ -5,6 +5,7 @@
 #include "Divergencias.h"
 #include "RelatorioDivergencias.h"
 #include "Report.h"
+#include "ReportPreview.h"
 #include "TavoVerify.h"
 #include "UnidadeTeste.h"
 
@@ -234,6 +235,46 @@ private slots:
         QVERIFY(!amanha.at(QStringLiteral("C")).Contada);
     }
 
+    // Codes in code point order on both backends (case, an accent, and a
+    // character beyond U+FFFF, which UTF-16 would put before U+FF21), each
+    // matched with its balance and name; a month with two rows of one item
+    // keeps the largest of each value.
+    void ordemDosCodigosEFichaRepetida()
+    {
+        TUnidadeTeste u;
+        const QString loja = QStringLiteral("L");
+        u.AdicionarItem(QStringLiteral("a"), QStringLiteral("alho"));
+        u.AdicionarItem(QStringLiteral("B"), QStringLiteral("BATATA"), QStringLiteral("KG"));
+        u.AdicionarItem(QStringLiteral("b"), QStringLiteral("beterraba"));
+        u.AdicionarItem(QStringLiteral("Ç1"), QStringLiteral("CEBOLA"), QStringLiteral("PC"));
+        u.AdicionarItem(QStringLiteral("\uFF21"), QStringLiteral("LARGO"));
+        u.AdicionarItem(QStringLiteral("\U0001F600"), QStringLiteral("SORRISO"));
+        u.AdicionarSaldo(loja, QStringLiteral("a"), 2014, 5, 2.0, 4.0, 1.0);
+        u.AdicionarSaldo(loja, QStringLiteral("B"), 2014, 5, 5.0, 5.0, 3.0);
+        u.AdicionarSaldo(loja, QStringLiteral("B"), 2014, 5, 7.0, 14.0, QVariant());
+        u.AdicionarSaldo(loja, QStringLiteral("Ç1"), 2014, 5, 1.0, 3.0, 0.0);
+        Linha(u, QStringLiteral("000001"), 1, loja, Dia, QStringLiteral("b"), 4);
+        Linha(u, QStringLiteral("000001"), 2, loja, Dia, QStringLiteral("a"), 1);
+        Linha(u, QStringLiteral("000002"), 1, loja, Dia, QStringLiteral("Ç1"), 1);
+        Linha(u, QStringLiteral("000002"), 2, loja, Dia, QStringLiteral("\U0001F600"), 2);
+        Linha(u, QStringLiteral("000002"), 3, loja, Dia, QStringLiteral("\uFF21"), 3);
+        u.AdicionarSaldo(loja, QStringLiteral("\U0001F600"), 2014, 5, 1.0, 1.0, 0.0);
+
+        const std::vector<TDivergencia> linhas = Divergencias::Calcular(u.Sessao(), loja, Dia);
+        QStringList obtido;
+        for (const TDivergencia &d : linhas)
+            obtido << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                          .arg(d.Item, d.Descricao, d.Unidade)
+                          .arg(d.Contado)
+                          .arg(d.Saldo)
+                          .arg(d.Custo)
+                          .arg(d.Valor);
+        QCOMPARE(obtido, (QStringList{QStringLiteral("B BATATA KG 0 7 2 -14"), QStringLiteral("a alho UN 1 2 2 -2"),
+                                      QStringLiteral("b beterraba UN 4 0 0 0"), QStringLiteral("Ç1 CEBOLA PC 1 1 3 0"),
+                                      QStringLiteral("\uFF21 LARGO UN 3 0 0 0"),
+                                      QStringLiteral("\U0001F600 SORRISO UN 2 1 1 1")}));
+    }
+
     void totais()
     {
         TUnidadeTeste u;
@@ -285,6 +326,13 @@ private slots:
             QVERIFY2(s.codigo == 0, qPrintable(QString::fromLatin1(nome) + QStringLiteral(": ") + s.erro));
         }
         CompararComEsperado(Ler(saida.filePath(QStringLiteral("d.csv"))), QStringLiteral("divergencias.csv"));
+        // The preview's CSV export writes the command's bytes.
+        TRelatorioDivergencias relatorio(Loja, TRelatorioDivergencias::NomeEmpresa(u.Sessao(), Loja), Dia,
+                                         Divergencias::Calcular(u.Sessao(), Loja, Dia));
+        QVERIFY(relatorio.CarregarDesenho());
+        const QString daVisualizacao = saida.filePath(QStringLiteral("v.csv"));
+        QVERIFY(relatorio.Relatorio().CreatePreview(nullptr)->Export(TReportExport::Csv, daVisualizacao));
+        QCOMPARE(Ler(daVisualizacao), Ler(saida.filePath(QStringLiteral("d.csv"))));
         const QString texto = QString::fromUtf8(Ler(saida.filePath(QStringLiteral("d.txt"))));
         QVERIFY(texto.contains(QStringLiteral("LOJA D'AJUDA")));
         QVERIFY(texto.contains(QStringLiteral("COPO D'AGUA")));
@@ -327,5 +375,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDivergencias)
+QTEST_MAIN(TstDivergencias)
 #include "tst_divergencias.moc"

@@ -86,6 +86,7 @@ private slots:
     void damagedFileIsNamed();
     void nullsComeFirst();
     void textsOrderByTheirBytes();
+    void streamedRowsReadAsSelected();
     void starShowsStoredFieldsOnly();
     void storedIndexesReadAsDeclared();
     void filteredDetailFollowsMaster();
@@ -368,6 +369,44 @@ void TstBackend::textsOrderByTheirBytes()
     QCOMPARE(FirstColumn(Rows(*drive.Session, QStringLiteral(R"(select count(*) from Tab_invi T where T."Codigo do Item" = 'A')"))),
              QStringList{QStringLiteral("0")});
     QVERIFY(!fresh->Locate(Item, QStringList{QStringLiteral("A")}));
+}
+
+// A select read row by row gives what the whole result set holds: nulls,
+// accented texts (also as their UTF-8 bytes) and numbers, an aggregate's too.
+void TstBackend::streamedRowsReadAsSelected()
+{
+    TEngineDrive drive;
+    auto lines = drive.Table(QStringLiteral("TAB_INVI"));
+    lines->Open();
+    TEngineDrive::Add(*lines, {{Numero, QStringLiteral("000001")}, {Item, QStringLiteral("AÇÚCAR")}, {Quantidade, 1.5}});
+    TEngineDrive::Add(*lines, {{Numero, QStringLiteral("000001")}, {Item, QStringLiteral("B")}});
+    TEngineDrive::Add(*lines, {{Numero, QStringLiteral("000002")}, {Quantidade, -2.25}});
+    TBackend &backend = drive.Session->Backend();
+    const QString table = backend.Dialect().TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"));
+    const TBoundStatement statement{
+        QStringLiteral(R"(SELECT "Codigo do Item", "Quantidade", "Numero do Lancamento", SUM("Quantidade") )"
+                       R"(FROM %1 GROUP BY "Codigo do Item", "Quantidade", "Numero do Lancamento" )"
+                       R"(ORDER BY "Numero do Lancamento", "Codigo do Item")")
+            .arg(table),
+        {}};
+    const TResultSet whole = backend.Select(statement);
+    QCOMPARE(whole.Rows.size(), 3);
+    int row = 0;
+    backend.SelectEach(statement, [&](const TRowReader &r) {
+        QVERIFY(row < whole.Rows.size());
+        const QVariantList &expected = whole.Rows.at(row++);
+        for (int column = 0; column < expected.size(); ++column) {
+            const QVariant &value = expected.at(column);
+            QCOMPARE(r.IsNull(column), value.isNull());
+            if (column == 0 || column == 2) {
+                QCOMPARE(r.Text(column), value.toString());
+                QCOMPARE(r.Utf8(column).toByteArray(), value.toString().toUtf8());
+            } else {
+                QCOMPARE(r.Number(column), value.toDouble());
+            }
+        }
+    });
+    QCOMPARE(row, 3);
 }
 
 // "*" is the stored fields, in their order, and nothing the backend keeps for

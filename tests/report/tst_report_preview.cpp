@@ -3,6 +3,9 @@
 #include "InventarioFixture.h"
 #include "Report.h"
 #include "ReportCodePage.h"
+#include "ReportMemoryDataSet.h"
+#include "ReportError.h"
+#include "ReportPreparedFile.h"
 #include "ReportPreview.h"
 #include "ReportPrintDialog.h"
 
@@ -31,6 +34,9 @@ private slots:
     void ZoomResizesThePage();
     void SavesAndOpensPreparedPages();
     void ExportsInEachFormat();
+    void ExportsTheReportDataAsCsv();
+    void CsvFollowsTheMasterBand();
+    void CsvNeedsTheReportData();
     void EmptyReportShowsNoPage();
     void PrintDialogChoices();
     void PrintDialogRemembersWhatWasAccepted();
@@ -66,7 +72,7 @@ void TstReportPreview::HasItsCommands_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *name : {"act_Imprimir", "act_Abrir", "act_Salvar", "act_Exportar", "act_ExportarTexto",
-                             "act_ExportarPdf", "act_ExportarPrn", "act_ZoomMais", "act_ZoomMenos", "act_Localizar",
+                             "act_ExportarPdf", "act_ExportarPrn", "act_ExportarCsv", "act_ZoomMais", "act_ZoomMenos", "act_Localizar",
                              "act_Primeira", "act_Anterior", "act_Proxima", "act_Ultima", "act_Configurar",
                              "act_Fechar"})
         QTest::newRow(name) << QString::fromLatin1(name);
@@ -215,6 +221,92 @@ void TstReportPreview::ExportsInEachFormat()
 
     QVERIFY(!preview.Export(TReportExport::Text, dir.filePath(QStringLiteral("no/dir/x.txt"))));
     QVERIFY(preview.StatusText().contains(QStringLiteral("Não foi possível gravar")));
+}
+
+namespace {
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The count report's lines under the headings it prints; a caller's own
+// spreadsheet of the same rows replaces them.
+void TstReportPreview::ExportsTheReportDataAsCsv()
+{
+    QTemporaryDir dir;
+    TInventarioFixture fixture;
+    fixture.AddTwoItems();
+    TReport report;
+    fixture.Attach(report);
+    const QString path = dir.filePath(QStringLiteral("x.csv"));
+    {
+        const auto preview = report.CreatePreview(nullptr);
+        QVERIFY2(preview->Export(TReportExport::Csv, path), qPrintable(preview->StatusText()));
+    }
+    QCOMPARE(ReadFile(path), QStringLiteral("CDO. ITEM;DESCRICAO DO ITEM;UN;QTD;COD. BARRAS\r\n"
+                                            "000123;ARROZ TIPO 1 5KG;UN;2;7891234567890\r\n"
+                                            "000456;FEIJÃO CARIOCA 1KG;PC;5;7899876543210\r\n")
+                                 .toUtf8());
+
+    report.SetCsvSource([] { return QByteArrayLiteral("Código;Qtd\r\n000123;2\r\n"); });
+    const auto preview = report.CreatePreview(nullptr);
+    QVERIFY(preview->Export(TReportExport::Csv, path));
+    QCOMPARE(ReadFile(path), QByteArrayLiteral("Código;Qtd\r\n000123;2\r\n"));
+}
+
+// Columns left to right whatever order the cells are written in; headings
+// from the header's lowest line of labels (not the title above), else the
+// field's name; fixed text of the band left out; values raw, not formatted.
+void TstReportPreview::CsvFollowsTheMasterBand()
+{
+    TReportMemoryDataSet data(QStringLiteral("ds"), {QStringLiteral("Codigo"), QStringLiteral("Preco"),
+                                                     QStringLiteral("Data")});
+    data.AddRow({QStringLiteral("A;1"), 1.5, QDate(2024, 3, 5)});
+    data.AddRow({QStringLiteral("B\""), 2.0, QVariant()});
+    TReport report;
+    report.LoadFromText(QStringLiteral("tavo-report 1\npage columns=40 lines=20 left=0 right=0\n"
+                                       "band pageheader height=3\n"
+                                       "text col=0 line=0 width=40 |LISTA DE PREÇOS|\n"
+                                       "text col=0 line=1 width=8 height=2 |CÓDIGO|\n"
+                                       "     |------|\n"
+                                       "text col=20 line=1 width=10 |[Page]|\n"
+                                       "band masterdata height=1 dataset=ds\n"
+                                       "text col=20 line=0 width=20 format=%2.2f |[ds.\"preco\"] [ds.\"Data\"]|\n"
+                                       "text col=10 line=0 width=8 |un.|\n"
+                                       "text col=0 line=0 width=8 |[ds.\"Codigo\"]|\n"));
+    report.AddDataSet(&data);
+    QCOMPARE(report.ToCsv(), QByteArrayLiteral("CÓDIGO;Preco;Data\r\n"
+                                               "\"A;1\";1,5;05/03/2024\r\n"
+                                               "\"B\"\"\";2;\r\n"));
+
+    report.RemoveDataSet(QStringLiteral("ds"));
+    QVERIFY_THROWS_EXCEPTION(EReportError, report.ToCsv());
+}
+
+// Pages alone, or pages opened from a file, carry no data to export.
+void TstReportPreview::CsvNeedsTheReportData()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.csv"));
+    TReportPreview bare(m_pages);
+    QVERIFY(!bare.Export(TReportExport::Csv, path));
+    QCOMPARE(bare.StatusText(), QStringLiteral("Este relatório não tem dados para exportar em CSV."));
+    QVERIFY(!QFile::exists(path));
+
+    TInventarioFixture fixture;
+    fixture.AddTwoItems();
+    TReport report;
+    fixture.Attach(report);
+    const auto preview = report.CreatePreview(nullptr);
+    const QString prepared = dir.filePath(QStringLiteral("x.") + TReportPreparedFile::Suffix());
+    QVERIFY(preview->SavePrepared(prepared));
+    QVERIFY(preview->OpenPrepared(prepared));
+    QVERIFY(!preview->Export(TReportExport::Csv, path));
+    QVERIFY(!QFile::exists(path));
 }
 
 void TstReportPreview::EmptyReportShowsNoPage()

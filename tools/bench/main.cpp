@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -60,6 +61,14 @@ double P99(std::vector<double> v)
         return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))];
+}
+
+// This process's processor time (every thread), in milliseconds.
+double TempoCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double PicoMb()
@@ -415,21 +424,34 @@ void MedirDivergencias(TDM &dm, const QString &prefixo)
                     double(relogio.elapsed()) / 1000.0);
     }
     std::vector<double> tempos;
+    std::vector<double> cpu;
     int linhas = 0;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = TempoCpuMs();
         TfrmDivergencias janela(sessao, Empresa, QDate::currentDate());
         if (!janela.Carregar())
             throw EDBEngineError(QStringLiteral("divergências: a comparação falhou"), DBIERR_GENERIC);
         janela.show();
         QCoreApplication::processEvents();
         tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(TempoCpuMs() - cpu0);
         linhas = int(janela.Linhas_Visiveis().size());
     }
     std::printf("divergências: %d itens\n", linhas);
     Figura(prefixo + QStringLiteral("variance_cold_ms"), tempos.front());
     Figura(prefixo + QStringLiteral("variance_ms"), Mediana(tempos));
+    // On a shared machine the wall figure waits for other work; this one does not.
+    Figura(prefixo + QStringLiteral("variance_cpu_ms"), Mediana(cpu));
+}
+
+// For a run of the variance alone: the open count grown to 50,000 lines in
+// bulk, about the size the reads above leave it at.
+void ContagemDasDivergencias(TSession &sessao, const QStringList &itens)
+{
+    int linhas = 0;
+    CrescerContagem(sessao, itens, 50000, linhas);
 }
 
 double Valor(const QString &chave)
@@ -451,7 +473,7 @@ void Resumo(const char *titulo, const std::map<QString, double> &resumo)
 
 // The same reads with the tables on the server; prints its summary with the
 // server's read median at 50000 lines over SQLite's.
-void MedirServidor(const TBancoDaBancada &banco, int itensDemo)
+void MedirServidor(const TBancoDaBancada &banco, int itensDemo, bool soDivergencias)
 {
     QTemporaryDir dir;
     std::printf("\ntavo-bench no servidor: unidade em %s, banco %s\n", qPrintable(dir.path()),
@@ -460,9 +482,17 @@ void MedirServidor(const TBancoDaBancada &banco, int itensDemo)
         TDM dm;
         DM = &dm;
         const QStringList itens = CriarUnidade(dir.path(), banco.Banco(), itensDemo, dm.Sessao());
-        Medir(dm, itens, QStringLiteral("pg_"));
+        if (soDivergencias)
+            ContagemDasDivergencias(dm.Sessao(), itens);
+        else
+            Medir(dm, itens, QStringLiteral("pg_"));
         MedirDivergencias(dm, QStringLiteral("pg_"));
         DM = nullptr;
+    }
+    if (soDivergencias) {
+        Resumo("resumo servidor", {{QStringLiteral("pg_variance_ms"), Valor(QStringLiteral("pg_variance_ms"))},
+                                   {QStringLiteral("pg_variance_cpu_ms"), Valor(QStringLiteral("pg_variance_cpu_ms"))}});
+        return;
     }
     const auto pg = [](const char *k) { return Valor(QStringLiteral("pg_") + QString::fromLatin1(k)); };
     Resumo("resumo servidor",
@@ -479,6 +509,7 @@ void MedirServidor(const TBancoDaBancada &banco, int itensDemo)
                {QStringLiteral("pg_read_ratio"),
                 Razao(pg("read_median_ms@50000"), Valor(QStringLiteral("read_median_ms@50000")))},
                {QStringLiteral("pg_variance_ms"), pg("variance_ms")},
+               {QStringLiteral("pg_variance_cpu_ms"), pg("variance_cpu_ms")},
                {QStringLiteral("pg_peak_rss_mb"), PicoMb()},
            });
 }
@@ -492,15 +523,20 @@ int main(int argc, char **argv)
     TBipe::SetAtivo(false);
     int itensDemo = 200000;
     bool servidor = false;
+    bool soDivergencias = false; // the variance alone, without the reads' minutes
     for (const QString &argumento : QCoreApplication::arguments().mid(1)) {
         if (argumento == QLatin1String("--servidor")) {
             servidor = true;
             continue;
         }
+        if (argumento == QLatin1String("--divergencias")) {
+            soDivergencias = true;
+            continue;
+        }
         bool ok = false;
         itensDemo = argumento.toInt(&ok);
         if (!ok || itensDemo <= 0) {
-            std::fprintf(stderr, "uso: tavo-bench [ITENS] [--servidor]\n");
+            std::fprintf(stderr, "uso: tavo-bench [ITENS] [--servidor] [--divergencias]\n");
             return 2;
         }
     }
@@ -522,36 +558,48 @@ int main(int argc, char **argv)
         TDM dm;
         DM = &dm;
         const QStringList itens = CriarUnidade(dir.path(), TConfiguracaoBanco{}, itensDemo, dm.Sessao());
-        Medir(dm, itens, QString());
-        MedirDivergencias(dm, QString());
-        piso = Piso(Unidade::CaminhoDiretorio(dir.path(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"), itens);
-        std::printf("piso (SQLite direto)\n");
-        Figura(QStringLiteral("floor_median_ms"), piso);
+        if (soDivergencias) {
+            ContagemDasDivergencias(dm.Sessao(), itens);
+            MedirDivergencias(dm, QString());
+        } else {
+            Medir(dm, itens, QString());
+            MedirDivergencias(dm, QString());
+            piso = Piso(Unidade::CaminhoDiretorio(dir.path(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"),
+                        itens);
+            std::printf("piso (SQLite direto)\n");
+            Figura(QStringLiteral("floor_median_ms"), piso);
+        }
         DM = nullptr;
     }
 
     const auto valor = [](const char *k) { return Valor(QString::fromLatin1(k)); };
-    Resumo("resumo",
-           {
-               {QStringLiteral("read_median_ms@100"), valor("read_median_ms@100")},
-               {QStringLiteral("read_p99_ms@100"), valor("read_p99_ms@100")},
-               {QStringLiteral("read_median_ms@10000"), valor("read_median_ms@10000")},
-               {QStringLiteral("read_median_ms@50000"), valor("read_median_ms@50000")},
-               {QStringLiteral("read_p99_ms@50000"), valor("read_p99_ms@50000")},
-               {QStringLiteral("floor_median_ms"), piso},
-               {QStringLiteral("read_floor_ratio"), Razao(valor("read_median_ms@50000"), piso)},
-               {QStringLiteral("flatness_ratio"), Razao(valor("read_median_ms@50000"), valor("read_median_ms@100"))},
-               {QStringLiteral("removal_median_ms@50000"), valor("removal_median_ms@50000")},
-               {QStringLiteral("mass_removal_ms@50000"), valor("mass_removal_ms@50000")},
-               {QStringLiteral("open_window_ms"), valor("open_window_ms@50000")},
-               {QStringLiteral("variance_ms"), valor("variance_ms")},
-               {QStringLiteral("peak_rss_mb"), PicoMb()},
-           });
+    if (soDivergencias) {
+        Resumo("resumo", {{QStringLiteral("variance_ms"), valor("variance_ms")},
+                          {QStringLiteral("variance_cpu_ms"), valor("variance_cpu_ms")}});
+    } else {
+        Resumo("resumo",
+               {
+                   {QStringLiteral("read_median_ms@100"), valor("read_median_ms@100")},
+                   {QStringLiteral("read_p99_ms@100"), valor("read_p99_ms@100")},
+                   {QStringLiteral("read_median_ms@10000"), valor("read_median_ms@10000")},
+                   {QStringLiteral("read_median_ms@50000"), valor("read_median_ms@50000")},
+                   {QStringLiteral("read_p99_ms@50000"), valor("read_p99_ms@50000")},
+                   {QStringLiteral("floor_median_ms"), piso},
+                   {QStringLiteral("read_floor_ratio"), Razao(valor("read_median_ms@50000"), piso)},
+                   {QStringLiteral("flatness_ratio"), Razao(valor("read_median_ms@50000"), valor("read_median_ms@100"))},
+                   {QStringLiteral("removal_median_ms@50000"), valor("removal_median_ms@50000")},
+                   {QStringLiteral("mass_removal_ms@50000"), valor("mass_removal_ms@50000")},
+                   {QStringLiteral("open_window_ms"), valor("open_window_ms@50000")},
+                   {QStringLiteral("variance_ms"), valor("variance_ms")},
+                   {QStringLiteral("variance_cpu_ms"), valor("variance_cpu_ms")},
+                   {QStringLiteral("peak_rss_mb"), PicoMb()},
+               });
+    }
     std::fflush(stdout);
 
     if (bancoServidor) {
         try {
-            MedirServidor(*bancoServidor, itensDemo);
+            MedirServidor(*bancoServidor, itensDemo, soDivergencias);
         } catch (const EDBEngineError &erro) {
             std::fprintf(stderr, "tavo-bench: servidor: %s\n", qPrintable(erro.Message()));
             return 1;
