@@ -8,24 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-int Compare(const QVariant &a, const QVariant &b)
-{
-    const bool an = !a.isValid() || a.isNull();
-    const bool bn = !b.isValid() || b.isNull();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    const auto order = QVariant::compare(a, b);
-    if (order == QPartialOrdering::Less)
-        return -1;
-    if (order == QPartialOrdering::Greater)
-        return 1;
-    return 0;
-}
-
-} // namespace
-
 TTable::TTable(TSession *session, QObject *parent)
     : TDataSet(parent),
       m_session(session),
@@ -327,7 +309,7 @@ void TTable::MasterChanged()
     const QVariantList &before = m_statements.MasterValues();
     const bool sameValues = values.size() == before.size()
                             && std::equal(values.cbegin(), values.cend(), before.cbegin(),
-                                          [](const QVariant &a, const QVariant &b) { return Compare(a, b) == 0; });
+                                          [](const QVariant &a, const QVariant &b) { return TTableCursor::CompareValues(a, b) == 0; });
     // Whether the master has a record at all changes the range too.
     const bool masterHasRecord = MasterHasRecord();
     if (sameValues && masterHasRecord == m_statements.MasterHadRecord())
@@ -505,51 +487,36 @@ void TTable::ShowPosted(qint64 id, bool inserted)
         SetEofBof(false, false);
         return;
     }
-    const QStringList &orderFields = m_statements.OrderFields();
-    const auto orderValue = [&](const QVariantList &row, const QString &name) {
-        const TField *field = FindField(name);
-        return field ? row.value(field->Index()) : QVariant();
-    };
+    const auto keysOf = [this](qint64 other) { return OrderKeys(FetchById(other)); };
     if (inserted) {
         // Lines are appended in key order as a rule: keep the ids and add this one.
-        int order = m_cursor.Empty() ? 1 : 0;
-        if (!m_cursor.Empty()) {
-            const QVariantList last = FetchById(m_cursor.Last());
-            for (const QString &name : orderFields) {
-                order = Compare(orderValue(stored, name), orderValue(last, name));
-                if (order != 0)
-                    break;
-            }
-            if (order == 0)
-                order = id > m_cursor.Last() ? 1 : -1;
-        }
-        if (order > 0) {
-            const int row = m_cursor.Append(id);
-            emit RowsInserted(row, row);
-            SetCurrent(row);
-            SetEofBof(false, false);
-        } else {
+        const int row = m_cursor.AppendInOrder(id, OrderKeys(stored), keysOf);
+        if (row < 0) {
             Rerange(id);
+            return;
         }
+        emit RowsInserted(row, row);
+        SetCurrent(row);
+        SetEofBof(false, false);
         return;
     }
     const int row = m_cursor.PositionOf(id);
-    bool orderChanged = row < 0;
-    for (const QString &name : orderFields) {
-        if (orderChanged)
-            break;
-        const QVariant value = orderValue(stored, name);
-        if (row > 0 && Compare(orderValue(FetchById(m_cursor.At(row - 1)), name), value) > 0)
-            orderChanged = true;
-        if (row + 1 < m_cursor.Count() && Compare(orderValue(FetchById(m_cursor.At(row + 1)), name), value) < 0)
-            orderChanged = true;
-    }
-    if (orderChanged) {
+    if (row < 0 || !m_cursor.InOrderAt(row, OrderKeys(stored), keysOf)) {
         Rerange(id);
         return;
     }
     SetCurrent(row);
     emit RowChanged(row);
+}
+
+QVariantList TTable::OrderKeys(const QVariantList &row) const
+{
+    QVariantList keys;
+    for (const QString &name : m_statements.OrderFields()) {
+        const TField *field = FindField(name);
+        keys << (field ? row.value(field->Index()) : QVariant());
+    }
+    return keys;
 }
 
 void TTable::Cancel()

@@ -105,6 +105,7 @@ private:
     void Rerange(qint64 keepId);
     void ShowRecord(qint64 id, bool bof);
     void ShowPosted(qint64 id, bool inserted);
+    QVariantList OrderKeys(const QVariantList &row) const;
     void ReloadCurrent();
     void MasterChanged();
     qint64 FirstId() const;

@@ -82,3 +82,47 @@ void TTableCursor::Erase(const std::vector<int> &rows, const std::function<void(
         end = begin;
     }
 }
+
+int TTableCursor::CompareValues(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const auto order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    return 0;
+}
+
+int TTableCursor::AppendInOrder(qint64 id, const QVariantList &keys, const TKeyReader &keysOf)
+{
+    int order = m_ids.empty() ? 1 : 0;
+    if (!m_ids.empty()) {
+        const QVariantList last = keysOf(m_ids.back());
+        for (qsizetype i = 0; i < keys.size() && order == 0; ++i)
+            order = CompareValues(keys.at(i), last.value(i));
+        if (order == 0)
+            order = id > m_ids.back() ? 1 : -1;
+    }
+    return order > 0 ? Append(id) : -1;
+}
+
+bool TTableCursor::InOrderAt(int row, const QVariantList &keys, const TKeyReader &keysOf) const
+{
+    if (keys.isEmpty())
+        return true;
+    const bool hasPrior = row > 0;
+    const bool hasNext = row + 1 < int(m_ids.size());
+    const QVariantList prior = hasPrior ? keysOf(m_ids[size_t(row - 1)]) : QVariantList();
+    const QVariantList next = hasNext ? keysOf(m_ids[size_t(row + 1)]) : QVariantList();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (hasPrior && CompareValues(prior.value(i), keys.at(i)) > 0)
+            return false;
+        if (hasNext && CompareValues(next.value(i), keys.at(i)) < 0)
+            return false;
+    }
+    return true;
+}

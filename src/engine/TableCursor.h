@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -38,6 +39,17 @@ public:
     // up, so earlier positions hold; `removed` is told of each block once it
     // is gone.
     void Erase(const std::vector<int> &rows, const std::function<void(int first, int last)> &removed);
+
+    // Nulls first, then by value.
+    static int CompareValues(const QVariant &a, const QVariant &b);
+    // Reads the order keys of record `id`.
+    using TKeyReader = std::function<QVariantList(qint64 id)>;
+    // A new record whose order `keys` sort after the last row's is appended:
+    // its row; -1 when it sorts before (the ids are then read again).
+    int AppendInOrder(qint64 id, const QVariantList &keys, const TKeyReader &keysOf);
+    // Whether the record at `row`, whose order keys are now `keys`, still
+    // sorts between its neighbours, key by key.
+    bool InOrderAt(int row, const QVariantList &keys, const TKeyReader &keysOf) const;
 
     qint64 CurrentId() const { return m_currentId; }
     void SetCurrentId(qint64 id) { m_currentId = id; }

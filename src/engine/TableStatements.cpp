@@ -136,8 +136,9 @@ TBoundStatement TTableStatements::Ids() const
 TBoundStatement TTableStatements::InRange(qint64 id) const
 {
     TBoundStatement statement;
-    // The filter's binds first: a numbered placeholder counts them.
-    const QString where = AndWhere(WhereClause(statement.Binds)) + ById(int(statement.Binds.size()));
+    // The range's binds first: a numbered placeholder counts them.
+    const QString range = AndWhere(WhereClause(statement.Binds));
+    const QString where = range + ById(int(statement.Binds.size()));
     statement.Sql = QStringLiteral("SELECT 1 FROM %1").arg(m_tableRef) + where;
     statement.Binds << id;
     return statement;
