@@ -173,19 +173,9 @@ void TTable::Open()
                              DBIERR_NOTFOUND);
     }
     const QList<TFieldDef> stored = def->Fields;
-    QList<TFieldDef> exposed;
-    if (m_declared.isEmpty()) {
-        exposed = stored;
-    } else {
-        for (const TFieldDef &declared : m_declared)
-            exposed << TStoredFieldCheck::Check(m_tableName, declared, stored);
-    }
+    const QList<TFieldDef> exposed = TStoredFieldCheck::Exposed(m_tableName, m_declared, stored);
     const QStringList order = m_indexFieldsExplicit.isEmpty() ? IndexFields(m_indexName) : m_indexFieldsExplicit;
-    for (const QString &name : order)
-        if (!std::any_of(stored.cbegin(), stored.cend(),
-                         [&](const TFieldDef &f) { return f.Name.compare(name, Qt::CaseInsensitive) == 0; }))
-            throw EDBEngineError(QStringLiteral("Tabela %1.DB: campo \"%2\" do índice não encontrado").arg(m_tableName, name),
-                                 DBIERR_NOTFOUND);
+    TStoredFieldCheck::CheckOrder(m_tableName, order, stored);
     QStringList columns;
     for (const TFieldDef &field : exposed)
         columns << field.Name;
