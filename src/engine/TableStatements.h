@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-class TDialect;
 class TField;
 
 // The statements of one table over its range: the order (index fields, then
