@@ -250,7 +250,7 @@ void TPostgresBackend::Close()
 {
     // Ending the connection frees its advisory locks on the server.
     m_connection.reset();
-    m_prepared.clear();
+    m_prepared.Clear();
     m_locks.clear();
     m_unlockLater.clear();
     m_inTransaction = false;
@@ -323,7 +323,7 @@ pg_conn *TPostgresBackend::Connection()
 void TPostgresBackend::Reconnect()
 {
     pg_conn *connection = m_connection.get();
-    m_prepared.clear();
+    m_prepared.Clear();
     m_unlockLater.clear(); // gone with the old connection
     PQreset(connection);
     if (PQstatus(connection) != CONNECTION_OK) {
@@ -452,12 +452,12 @@ void TPostgresBackend::Check(const TResult &result)
 // parameter's type from where it stands.
 QByteArray TPostgresBackend::Prepared(pg_conn *connection, const TBoundStatement &statement)
 {
-    const auto found = m_prepared.constFind(statement.Sql);
-    if (found != m_prepared.cend())
-        return *found;
-    if (m_prepared.size() >= 512 && PQtransactionStatus(connection) != PQTRANS_INERROR) {
+    if (const QByteArray *kept = m_prepared.Find(statement.Sql))
+        return *kept;
+    // The server keeps what was prepared until told otherwise.
+    if (m_prepared.Full() && PQtransactionStatus(connection) != PQTRANS_INERROR) {
         Plain(QStringLiteral("DEALLOCATE ALL"));
-        m_prepared.clear();
+        m_prepared.Clear();
     }
     const QByteArray name = "tavo_" + QByteArray::number(++m_statements);
     const QByteArray sql = statement.Sql.toUtf8();
@@ -469,7 +469,7 @@ QByteArray TPostgresBackend::Prepared(pg_conn *connection, const TBoundStatement
         result.reset(PQprepare(connection, name.constData(), sql.constData(), int(types.size()), types.data()));
     }
     Check(result);
-    m_prepared.insert(statement.Sql, name);
+    m_prepared.Insert(statement.Sql, name);
     return name;
 }
 

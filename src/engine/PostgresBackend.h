@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Backend.h"
+#include "BoundedCache.h"
 #include "PostgresDialect.h"
 #include "ServerSettings.h"
 
@@ -94,7 +95,7 @@ private:
     std::unique_ptr<pg_conn, TConnectionFree> m_connection;
     QString m_password; // kept to reconnect; never shown
     QList<TAlias> m_aliases;
-    QHash<QString, QByteArray> m_prepared; // statement text -> prepared name
+    TBoundedCache<QString, QByteArray> m_prepared{512}; // statement text -> prepared name
     quint64 m_statements = 0;
     QSet<QString> m_locks;      // "ALIAS.TABLE.id" held through this connection
     QSet<QString> m_unlockLater; // released while a failed transaction refused the call

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr size_t Limit = 256;
+constexpr qsizetype Limit = 256;
 
 int Bind(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
@@ -35,6 +35,8 @@ int Bind(sqlite3_stmt *stmt, int index, const QVariant &value)
 
 } // namespace
 
+TSqliteStatements::TSqliteStatements() : m_statements(Limit, [](sqlite3_stmt *&stmt) { sqlite3_finalize(stmt); }) {}
+
 TSqliteStatements::~TSqliteStatements()
 {
     Clear();
@@ -48,9 +50,7 @@ void TSqliteStatements::SetHandle(sqlite3 *db)
 
 void TSqliteStatements::Clear()
 {
-    for (auto &[sql, stmt] : m_statements)
-        sqlite3_finalize(stmt);
-    m_statements.clear();
+    m_statements.Clear();
 }
 
 sqlite3_stmt *TSqliteStatements::Bound(const QString &sql, const QVariantList &binds)
@@ -58,21 +58,18 @@ sqlite3_stmt *TSqliteStatements::Bound(const QString &sql, const QVariantList &b
     if (!m_db)
         return nullptr;
     sqlite3_stmt *stmt = nullptr;
-    const auto found = m_statements.find(sql);
-    if (found != m_statements.end()) {
-        stmt = found->second;
+    if (sqlite3_stmt *const *kept = m_statements.Find(sql)) {
+        stmt = *kept;
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
     } else {
-        if (m_statements.size() >= Limit)
-            Clear();
         if (sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &stmt, nullptr) != SQLITE_OK) {
             sqlite3_finalize(stmt);
             return nullptr;
         }
         if (!stmt) // only blanks or a comment: nothing to run
             return nullptr;
-        m_statements.emplace(sql, stmt);
+        m_statements.Insert(sql, stmt);
     }
     for (int i = 0; i < binds.size(); ++i)
         if (Bind(stmt, i + 1, binds.at(i)) != SQLITE_OK)

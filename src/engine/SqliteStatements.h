@@ -1,9 +1,9 @@
 #pragma once
 
+#include "BoundedCache.h"
+
 #include <QString>
 #include <QVariant>
-
-#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,7 +15,7 @@ struct sqlite3_stmt;
 class TSqliteStatements
 {
 public:
-    TSqliteStatements() = default;
+    TSqliteStatements();
     ~TSqliteStatements();
     TSqliteStatements(const TSqliteStatements &) = delete;
     TSqliteStatements &operator=(const TSqliteStatements &) = delete;
@@ -34,5 +34,5 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
-    std::unordered_map<QString, sqlite3_stmt *> m_statements;
+    TBoundedCache<QString, sqlite3_stmt *> m_statements;
 };

@@ -63,3 +63,22 @@ TFieldDef TStoredFieldCheck::Check(const QString &table, const TFieldDef &declar
     field.Size = found->Size;
     return field;
 }
+
+QList<TFieldDef> TStoredFieldCheck::Exposed(const QString &table, const QList<TFieldDef> &declared, const QList<TFieldDef> &stored)
+{
+    if (declared.isEmpty())
+        return stored;
+    QList<TFieldDef> exposed;
+    for (const TFieldDef &field : declared)
+        exposed << Check(table, field, stored);
+    return exposed;
+}
+
+void TStoredFieldCheck::CheckOrder(const QString &table, const QStringList &order, const QList<TFieldDef> &stored)
+{
+    for (const QString &name : order)
+        if (!std::any_of(stored.cbegin(), stored.cend(),
+                         [&](const TFieldDef &f) { return f.Name.compare(name, Qt::CaseInsensitive) == 0; }))
+            throw EDBEngineError(QStringLiteral("Tabela %1.DB: campo \"%2\" do índice não encontrado").arg(table, name),
+                                 DBIERR_NOTFOUND);
+}

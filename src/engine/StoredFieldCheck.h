@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Opening a table checks each field the program declares against the one
 // the table stores: same kind (text, memo, number, date; money is stored as
@@ -15,6 +16,10 @@ public:
     // spelling of its name. Throws EDBEngineError naming the table, the field,
     // what it is and what it should be.
     static TFieldDef Check(const QString &table, const TFieldDef &declared, const QList<TFieldDef> &stored);
+    // Every stored field when none is declared; else each declared one, checked.
+    static QList<TFieldDef> Exposed(const QString &table, const QList<TFieldDef> &declared, const QList<TFieldDef> &stored);
+    // Throws EDBEngineError naming the first field of `order` the table does not store.
+    static void CheckOrder(const QString &table, const QStringList &order, const QList<TFieldDef> &stored);
 
     // "texto de 4 caracteres", "memo", "número", "data".
     static QString Describe(const TFieldDef &field);

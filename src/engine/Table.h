@@ -2,9 +2,11 @@
 
 #include "DataSet.h"
 #include "DataSource.h"
-#include "TableFilter.h"
+#include "RowCache.h"
+#include "TableCursor.h"
+#include "TableStatements.h"
+#include "TableWriter.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -18,7 +20,9 @@ class TSession;
 // A stored table as a navigable record set over its range (index order,
 // master link, filter). Rows are read by record id on demand and the ordered
 // ids only when a position is needed, so opening, keyed look-ups, appending
-// and following a master stay cheap on large tables.
+// and following a master stay cheap on large tables. The statements, the
+// row cache, the positions and the writes are parts of their own; this
+// class keeps the cursor and the views in step with them.
 class TTable : public TDataSet
 {
     Q_OBJECT
@@ -92,62 +96,38 @@ protected:
 
 private:
     void CheckActive() const;
+    void CheckNotReadOnly() const;
     QStringList IndexFields(const QString &name) const; // throws naming the index
-    TTableFilter ParseFilter(const QString &text) const;
     bool MasterHasRecord() const;
     QVariantList MasterValues() const;
-    void EnsureIds() const;
+    std::optional<std::vector<qint64>> ReadIds() const;
     void ForgetIds();
     void Rerange(qint64 keepId);
     void ShowRecord(qint64 id, bool bof);
-    QVariantList StorageValues() const; // the buffer as the backend binds it
-    qint64 InsertRecord(const QStringList &columns);
+    void ShowPosted(qint64 id, bool inserted);
+    QVariantList OrderKeys(const QVariantList &row) const;
     void ReloadCurrent();
     void MasterChanged();
-    QString SelectColumns() const;
-    QString OrderClause() const;
-    QString WhereClause(QVariantList &binds) const; // " WHERE ..." or empty
-    QString Conditions(QVariantList &binds) const;  // the range's conditions joined by AND
     qint64 FirstId() const;
     bool InRange(qint64 id) const;
-    void ReleaseLock();
-    void CheckWidths() const;
-    int PositionOf(qint64 id) const;
-    std::optional<QVariantList> ReadRow(qint64 id) const;
-    // The stored record `id` and whether it is in this table's range, in one statement.
-    QVariantList ReadStored(qint64 id, bool &inRange) const;
-    void Remember(qint64 id, const QVariantList &row) const; // into the bounded row cache
     QVariantList FetchById(qint64 id) const;
 
     TSession *m_session;
     QString m_alias;
     QString m_tableName; // normalized
-    QString m_tableRef;
     bool m_readOnly = false;
     QList<TFieldDef> m_declared;
-    QList<TFieldDef> m_stored;
     QString m_indexName;
-    QStringList m_orderFields;
     QStringList m_indexFieldsExplicit;
     QPointer<TDataSource> m_master;
     QMetaObject::Connection m_masterLink;
+    QMetaObject::Connection m_masterGone;
     QStringList m_masterFields;
-    QVariantList m_masterValues; // the master's link values the range was read for
-    bool m_masterHadRecord = false;
     QString m_filter;
     bool m_filtered = false;
-    QString m_filterSql;
-    QVariantList m_filterBinds;
 
-    // Record ids of the range in index order, read only when a position is
-    // asked for: look-ups, appends and re-ranging never need them.
-    mutable std::vector<qint64> m_ids;
-    mutable bool m_idsRead = false;
-    mutable QHash<qint64, int> m_rows; // id -> row, built on first need
-    mutable bool m_rowsBuilt = false;
-    qint64 m_currentId = -1; // the current record while m_ids is not read
-    mutable QHash<qint64, QVariantList> m_cache;
-    mutable QString m_selectColumns; // built on first need; fields change only on open
-    qint64 m_lockedId = -1;
-    qint64 m_editId = -1;
+    TTableStatements m_statements;
+    TRowCache m_rows;
+    TTableCursor m_cursor;
+    TTableWriter m_writer;
 };

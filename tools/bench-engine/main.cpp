@@ -3,6 +3,8 @@
 // the 99th percentile in microseconds of each.
 //
 // bench-engine [drive directory]   (default: a temporary directory)
+// TAVO_BENCH_NOSYNC=1 times the removals without waiting for the disk, which
+// on a shared machine varies more than the work itself.
 
 #include "DataSource.h"
 #include "Session.h"
@@ -230,5 +232,35 @@ int main(int argc, char **argv)
         });
         appender.Commit();
     }
+    // Removals as the count does them, with the ids read and a view's rows repainted.
+    if (qEnvironmentVariableIsSet("TAVO_BENCH_NOSYNC"))
+        session.Backend().Execute({QStringLiteral("PRAGMA \"N_ESTOQUE\".synchronous = OFF"), {}});
+    header->First();
+    const auto repaint = [&] {
+        for (int r = 0; r < 30; ++r)
+            lines->RowValue(lines->RecordCount() / 2 + r, 1);
+    };
+    Measure("TAB_INVI delete in the middle + ReloadField", 300, [&](int) {
+        lines->MoveTo(lines->RecordCount() / 2);
+        lines->Delete();
+        lines->ReloadField(QStringLiteral("Sequencia"));
+        repaint();
+    });
+    const QString removal = QStringLiteral("DELETE FROM %1 WHERE rowid = ?")
+                                .arg(session.Backend().Dialect().TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")));
+    Measure("TAB_INVI 100 deleted elsewhere + Forget", 50, [&](int) {
+        std::vector<qint64> gone;
+        for (int r = 0; r < 100; ++r) {
+            lines->MoveTo(lines->RecordCount() / 2 + r * 3);
+            gone.push_back(lines->CurrentRecordId());
+        }
+        TTransactionGuard guard(session);
+        for (const qint64 id : gone)
+            session.Backend().Execute({removal, {id}});
+        guard.Commit();
+        lines->Forget(gone);
+        lines->ReloadField(QStringLiteral("Sequencia"));
+        repaint();
+    });
     return 0;
 }
