@@ -323,8 +323,8 @@ private slots:
         QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_invi")), 0);
     }
 
-    // The command end to end: its summary and refusals, then a missing file
-    // that names itself and changes nothing.
+    // The command end to end: its summary and refusals, a missing file that
+    // names itself and changes nothing, and a line that cannot be stored.
     void comando()
     {
         TColetorTeste t;
@@ -359,6 +359,20 @@ private slots:
         QCOMPARE(rodar(dir.filePath(QStringLiteral("falta.txt")), saida, erro), 1);
         QVERIFY2(erro.contains(QStringLiteral("falta.txt")), qPrintable(erro));
         QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_invi")), 2);
+
+        // A line the database refuses: the line before it stays, the summary
+        // counts it, and the exit says the file did not go in whole.
+        RecusarC3(t.unidade);
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("A1\nC3\n12345\n");
+        }
+        QCOMPARE(rodar(arquivo, saida, erro), 1);
+        QVERIFY2(saida.contains(QStringLiteral("1 linha(s) aceita(s) (1 gravada(s), 0 retirada(s)), 0 recusada(s)")), qPrintable(saida));
+        QVERIFY2(erro.contains(QStringLiteral("linha 2 (\"C3\"): ")), qPrintable(erro));
+        QVERIFY2(erro.contains(QStringLiteral("; as linhas a partir da 2 não foram gravadas\n")), qPrintable(erro));
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_invi")), 3);
     }
 };
 
