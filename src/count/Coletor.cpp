@@ -80,14 +80,14 @@ constexpr qint64 FatiaMs = 50;
 constexpr int LinhasPorLote = 200;
 // Writers of a file database poll for its lock instead of queueing for it: a
 // batch begun right after the last one's commit would leave them no moment.
-constexpr unsigned long FolgaMs = 10;
+constexpr qint64 FolgaMs = 10;
 
+// A batch that did not commit: none of its lines was kept.
 struct TFalhaLote
 {
     int Linha = 0; // 0-based line that failed
     QString Motivo;
-    bool LoteDesfeito = false; // none of the batch's lines was kept
-    bool Repetir = false;      // an inner rollback took the lines before the failing one
+    bool DaLinha = false; // the line itself failed; the lines before it may be stored again
 };
 
 class TImportacao
@@ -115,80 +115,66 @@ public:
         const int total = int(m_linhas.size());
         const bool folga = m_dm.Sessao().Backend().Dialect().KeyLockStatement().isEmpty();
         int proxima = 0;
+        QElapsedTimer livre; // since the last batch's commit
         while (proxima < total) {
             if (cancelar && cancelar()) {
                 m_r.Cancelada = true;
                 break;
             }
+            // The window's painting counts towards the gap left to other writers.
+            if (folga && livre.isValid() && livre.elapsed() < FolgaMs)
+                QThread::msleep(quint64(FolgaMs - livre.elapsed()));
             const int inicio = proxima;
             const TResultadoColetor antes = m_r;
-            std::optional<TFalhaLote> falha = GravarLote(inicio, total, true, proxima);
-            if (falha && falha->LoteDesfeito)
+            if (std::optional<TFalhaLote> falha = GravarLote(inicio, total, true, proxima)) {
                 m_r = antes;
-            if (falha && falha->Repetir && falha->Linha > inicio) {
+                int primeira = inicio;
                 // The lines before the failing one are reads like any other: kept.
-                int feitas = inicio;
-                if (std::optional<TFalhaLote> outra = GravarLote(inicio, falha->Linha, false, feitas)) {
-                    m_r = outra->LoteDesfeito ? antes : m_r;
-                    falha = outra;
-                } else {
-                    falha->LoteDesfeito = false;
+                if (falha->DaLinha && falha->Linha > inicio) {
+                    int feitas = inicio;
+                    if (std::optional<TFalhaLote> outra = GravarLote(inicio, falha->Linha, false, feitas)) {
+                        m_r = antes;
+                        falha = outra;
+                    } else {
+                        primeira = falha->Linha;
+                    }
                 }
-            }
-            if (falha) {
-                Falhou(*falha, falha->LoteDesfeito ? inicio : falha->Linha);
+                Falhou(*falha, primeira);
                 break;
             }
             m_r.Lidas = proxima;
+            livre.start();
             if (progresso)
                 progresso(proxima, total);
-            if (folga && proxima < total)
-                QThread::msleep(FolgaMs);
         }
         return m_r;
     }
 
 private:
-    // Lines from `inicio` up to `fim`, or to the end of the slice when `fatia`,
-    // in one transaction; `proxima` ends past the last line tried. A failing
-    // line is undone alone and the lines before it are committed.
+    // Lines from `inicio` up to `fim`, or to the end of the slice when
+    // `fatia`, in one transaction; `proxima` ends past the last line stored.
+    // Undoing a failed line alone would take a savepoint per line; failures
+    // are rare, so the whole batch goes and its good lines are read again.
     std::optional<TFalhaLote> GravarLote(int inicio, int fim, bool fatia, int &proxima)
     {
-        TSession &sessao = m_dm.Sessao();
-        std::optional<TFalhaLote> falha;
         proxima = inicio;
         try {
-            TTransactionGuard guarda(sessao);
+            TTransactionGuard guarda(m_dm.Sessao());
             QElapsedTimer relogio;
             relogio.start();
             while (proxima < fim) {
-                Comando(QStringLiteral("SAVEPOINT coletor_linha"));
-                if (std::optional<QString> motivo = LerLinha(proxima)) {
-                    falha = TFalhaLote{proxima, *motivo};
-                    break;
-                }
-                Comando(QStringLiteral("RELEASE SAVEPOINT coletor_linha"));
+                if (std::optional<QString> motivo = LerLinha(proxima))
+                    return TFalhaLote{proxima, *motivo, true};
                 ++proxima;
                 if (fatia && (relogio.elapsed() >= FatiaMs || proxima - inicio >= LinhasPorLote))
                     break;
             }
-            if (falha) {
-                if (!sessao.InTransaction()) {
-                    falha->LoteDesfeito = true;
-                    falha->Repetir = true;
-                    return falha;
-                }
-                Comando(QStringLiteral("ROLLBACK TO SAVEPOINT coletor_linha"));
-                Comando(QStringLiteral("RELEASE SAVEPOINT coletor_linha"));
-            }
             guarda.Commit();
         } catch (const EDBEngineError &e) {
-            // Begin, savepoint or commit refused: nothing of the batch is kept.
-            if (!falha)
-                falha = TFalhaLote{std::min(proxima, fim - 1), Limpo(e.Message())};
-            falha->LoteDesfeito = true;
+            // The begin or the commit refused.
+            return TFalhaLote{std::min(proxima, fim - 1), Limpo(e.Message())};
         }
-        return falha;
+        return std::nullopt;
     }
 
     // One line read into the open transaction; the reason when it could not be stored.
@@ -238,8 +224,6 @@ private:
             // the failure above is the one to report
         }
     }
-
-    void Comando(const QString &sql) { m_dm.Sessao().Backend().Execute({sql, {}}); }
 
     TDM &m_dm;
     const QStringList &m_linhas;
