@@ -13,11 +13,14 @@
 #include "Table.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -62,14 +65,172 @@ QString Limpo(QString texto)
     return texto.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
 }
 
-// The read's own sentence keeps its end; the undoing follows it.
-QString NadaGravado(QString texto)
+// The read's own sentence keeps its end; what was not stored follows it.
+QString SemFimDeFrase(QString texto)
 {
     while (texto.endsWith(QLatin1Char('.')) || texto.endsWith(QLatin1Char(' ')))
         texto.chop(1);
-    return texto + QStringLiteral("; nada foi gravado");
+    return texto;
 }
 
+// A batch of lines ends after this slice or this many lines, whichever comes
+// first: the slice at which the window paints and hears "Cancelar", and the
+// longest another station waits for the count's lock.
+constexpr qint64 FatiaMs = 50;
+constexpr int LinhasPorLote = 200;
+// Writers of a file database poll for its lock instead of queueing for it: a
+// batch begun right after the last one's commit would leave them no moment.
+constexpr qint64 FolgaMs = 10;
+
+// A batch that did not commit: none of its lines was kept.
+struct TFalhaLote
+{
+    int Linha = 0; // 0-based line that failed
+    QString Motivo;
+    bool DaLinha = false; // the line itself failed; the lines before it may be stored again
+};
+
+class TImportacao
+{
+public:
+    TImportacao(TDM &dm, const QStringList &linhas) : m_dm(dm), m_linhas(linhas)
+    {
+        const QDate data = dm.tb_Tab_invc->FieldByName(QStringLiteral("Data_Inclusao"))->AsDate();
+        m_acoes.CriarFicha = [data](const QString &empresa, const QString &item) {
+            LeituraItem::CriarFicha(empresa, item, data);
+            return true;
+        };
+        m_acoes.Retirar = [&dm](const QString &codigo, double quantidade) {
+            if (dm.tb_Tab_invi->IsEmpty())
+                return QStringLiteral("Não existem itens para serem excluídos!");
+            if (!RetiradaItem::LocalizarLinha(dm, codigo, quantidade))
+                return QStringLiteral("Este item não esta neste inventário");
+            RetiradaItem::Retirar(dm, codigo, quantidade);
+            return QString();
+        };
+    }
+
+    TResultadoColetor Executar(const std::function<void(int, int)> &progresso, const std::function<bool()> &cancelar)
+    {
+        const int total = int(m_linhas.size());
+        const bool folga = m_dm.Sessao().Backend().Dialect().KeyLockStatement().isEmpty();
+        int proxima = 0;
+        QElapsedTimer livre; // since the last batch's commit
+        while (proxima < total) {
+            if (cancelar && cancelar()) {
+                m_r.Cancelada = true;
+                break;
+            }
+            // The window's painting counts towards the gap left to other writers.
+            if (folga && livre.isValid() && livre.elapsed() < FolgaMs)
+                QThread::msleep(quint64(FolgaMs - livre.elapsed()));
+            const int inicio = proxima;
+            const TResultadoColetor antes = m_r;
+            if (std::optional<TFalhaLote> falha = GravarLote(inicio, total, true, proxima)) {
+                m_r = antes;
+                int primeira = inicio;
+                // The lines before the failing one are reads like any other: kept.
+                if (falha->DaLinha && falha->Linha > inicio) {
+                    int feitas = inicio;
+                    if (std::optional<TFalhaLote> outra = GravarLote(inicio, falha->Linha, false, feitas)) {
+                        m_r = antes;
+                        falha = outra;
+                    } else {
+                        primeira = falha->Linha;
+                    }
+                }
+                Falhou(*falha, primeira);
+                break;
+            }
+            m_r.Lidas = proxima;
+            livre.start();
+            if (progresso)
+                progresso(proxima, total);
+        }
+        return m_r;
+    }
+
+private:
+    // Lines from `inicio` up to `fim`, or to the end of the slice when
+    // `fatia`, in one transaction; `proxima` ends past the last line stored.
+    // Undoing a failed line alone would take a savepoint per line; failures
+    // are rare, so the whole batch goes and its good lines are read again.
+    std::optional<TFalhaLote> GravarLote(int inicio, int fim, bool fatia, int &proxima)
+    {
+        proxima = inicio;
+        try {
+            TTransactionGuard guarda(m_dm.Sessao());
+            QElapsedTimer relogio;
+            relogio.start();
+            while (proxima < fim) {
+                if (std::optional<QString> motivo = LerLinha(proxima))
+                    return TFalhaLote{proxima, *motivo, true};
+                ++proxima;
+                if (fatia && (relogio.elapsed() >= FatiaMs || proxima - inicio >= LinhasPorLote))
+                    break;
+            }
+            guarda.Commit();
+        } catch (const EDBEngineError &e) {
+            // The begin or the commit refused.
+            return TFalhaLote{std::min(proxima, fim - 1), Limpo(e.Message())};
+        }
+        return std::nullopt;
+    }
+
+    // One line read into the open transaction; the reason when it could not be stored.
+    std::optional<QString> LerLinha(int i)
+    {
+        const QString texto = Coletor::TextoLeitura(m_linhas.at(i));
+        if (texto.isEmpty())
+            return std::nullopt;
+        TResultadoLeitura lida;
+        try {
+            lida = LeituraItem::Ler(m_dm, texto, m_acoes);
+        } catch (const EDBEngineError &e) {
+            m_mensagens.Retirar();
+            return Limpo(e.Message());
+        } catch (const EDados &e) {
+            m_mensagens.Retirar();
+            return Limpo(e.Mensagem());
+        }
+        const QStringList falhas = m_mensagens.Retirar();
+        if (lida.Desfecho == TDesfechoLeitura::FalhaGravacao || lida.Desfecho == TDesfechoLeitura::SemFicha || !falhas.isEmpty())
+            return Limpo(lida.Mensagem + QLatin1Char(' ') + falhas.join(QLatin1Char(' ')));
+        if (lida.FichaCriada)
+            ++m_r.FichasCriadas;
+        if (lida.Desfecho == TDesfechoLeitura::Gravada)
+            ++m_r.Gravadas;
+        else if (lida.Desfecho == TDesfechoLeitura::Retirada && lida.Mensagem.isEmpty())
+            ++m_r.Retiradas;
+        else
+            m_r.Recusas << TRecusaColetor{i + 1, m_linhas.at(i).trimmed(), lida.Mensagem};
+        return std::nullopt;
+    }
+
+    // The failure names its line; the lines from `primeira` on were not stored.
+    void Falhou(const TFalhaLote &falha, int primeira)
+    {
+        m_r.Lidas = primeira;
+        m_r.Falha = SemFimDeFrase(QStringLiteral("linha %1 (\"%2\"): %3")
+                                      .arg(falha.Linha + 1)
+                                      .arg(m_linhas.at(falha.Linha).trimmed(), falha.Motivo));
+        m_r.Falha += primeira == 0 ? QStringLiteral("; nada foi gravado")
+                                   : QStringLiteral("; as linhas a partir da %1 não foram gravadas").arg(primeira + 1);
+        // The line table shows what is stored, not the line left half made.
+        try {
+            m_dm.tb_Tab_invi->Cancel();
+            m_dm.tb_Tab_invi->Refresh();
+        } catch (const EDBEngineError &) {
+            // the failure above is the one to report
+        }
+    }
+
+    TDM &m_dm;
+    const QStringList &m_linhas;
+    TCapturaMensagens m_mensagens;
+    TAcoesLeitura m_acoes;
+    TResultadoColetor m_r;
+};
 } // namespace
 
 namespace Coletor {
@@ -154,65 +315,7 @@ void ConferirContagem(TDM &dm)
 TResultadoColetor Importar(TDM &dm, const QStringList &linhas, const std::function<void(int, int)> &progresso,
                            const std::function<bool()> &cancelar)
 {
-    TResultadoColetor r;
-    TCapturaMensagens mensagens;
-    TAcoesLeitura acoes;
-    const QDate data = dm.tb_Tab_invc->FieldByName(QStringLiteral("Data_Inclusao"))->AsDate();
-    acoes.CriarFicha = [&](const QString &empresa, const QString &item) {
-        LeituraItem::CriarFicha(empresa, item, data);
-        return true;
-    };
-    acoes.Retirar = [&dm](const QString &codigo, double quantidade) {
-        if (dm.tb_Tab_invi->IsEmpty())
-            return QStringLiteral("Não existem itens para serem excluídos!");
-        if (!RetiradaItem::LocalizarLinha(dm, codigo, quantidade))
-            return QStringLiteral("Este item não esta neste inventário");
-        RetiradaItem::Retirar(dm, codigo, quantidade);
-        return QString();
-    };
-
-    int atual = 0;
-    try {
-        TTransactionGuard guarda(dm.Sessao());
-        for (const QString &linha : linhas) {
-            if (cancelar && cancelar()) {
-                r.Cancelada = true;
-                break;
-            }
-            ++atual;
-            const QString texto = TextoLeitura(linha);
-            if (!texto.isEmpty()) {
-                const TResultadoLeitura lida = LeituraItem::Ler(dm, texto, acoes);
-                const QStringList falhas = mensagens.Retirar();
-                if (lida.Desfecho == TDesfechoLeitura::FalhaGravacao || lida.Desfecho == TDesfechoLeitura::SemFicha
-                    || !falhas.isEmpty())
-                    throw EDados(QStringLiteral("linha %1 (\"%2\"): %3")
-                                     .arg(atual)
-                                     .arg(linha.trimmed(), Limpo(lida.Mensagem + QLatin1Char(' ') + falhas.join(QLatin1Char(' ')))));
-                if (lida.FichaCriada)
-                    ++r.FichasCriadas;
-                if (lida.Desfecho == TDesfechoLeitura::Gravada)
-                    ++r.Gravadas;
-                else if (lida.Desfecho == TDesfechoLeitura::Retirada && lida.Mensagem.isEmpty())
-                    ++r.Retiradas;
-                else
-                    r.Recusas << TRecusaColetor{atual, linha.trimmed(), lida.Mensagem};
-            }
-            r.Lidas = atual;
-            if (progresso)
-                progresso(atual, int(linhas.size()));
-        }
-        guarda.Commit();
-    } catch (const EDBEngineError &e) {
-        dm.tb_Tab_invi->Cancel();
-        dm.tb_Tab_invi->Refresh();
-        throw EDados(NadaGravado(QStringLiteral("linha %1: %2").arg(atual).arg(Limpo(e.Message()))));
-    } catch (const EDados &e) {
-        dm.tb_Tab_invi->Cancel();
-        dm.tb_Tab_invi->Refresh();
-        throw EDados(NadaGravado(e.Mensagem()));
-    }
-    return r;
+    return TImportacao(dm, linhas).Executar(progresso, cancelar);
 }
 
 } // namespace Coletor

@@ -27,6 +27,9 @@ struct TResultadoColetor
     QList<TRecusaColetor> Recusas;
     int Lidas = 0;          // lines gone through, blank ones included
     bool Cancelada = false; // stopped before the end; what was read is kept
+    // A line that could not be stored: names it and says from which line on
+    // nothing was stored; the lines before that are kept. Empty when none failed.
+    QString Falha;
     int Aceitas() const { return Gravadas + Retiradas; }
 };
 
@@ -51,11 +54,13 @@ void AbrirContagem(TDM &dm, const QString &numero);
 // confirmed, and its company reads barcodes. Throws EDados saying why not.
 void ConferirContagem(TDM &dm);
 
-// Reads every line into the open count in one transaction. A storage
-// failure rolls everything back and throws EDados naming the line.
-// `progresso` hears (lines done, lines in all) after each line; when
-// `cancelar` answers true before a line, the lines read so far are kept
-// and the rest is left unread.
+// Reads every line into the open count in short batches, each its own
+// transaction, so other stations' reads and saves on the count wait at most
+// one batch. A line that cannot be stored is undone alone: the lines before
+// it are kept, it and the rest are not stored, and the result's Falha says so.
+// Between batches, with no transaction open, `progresso` hears (lines done,
+// lines in all) and, when `cancelar` answers true, the lines stored so far
+// are kept and the rest is left unread.
 TResultadoColetor Importar(TDM &dm, const QStringList &linhas, const std::function<void(int, int)> &progresso = {},
                            const std::function<bool()> &cancelar = {});
 

@@ -16,6 +16,18 @@ TField *Campo(TDataSet *tabela, const char *nome)
     return tabela->FieldByName(QString::fromUtf8(nome));
 }
 
+// Drops the line not stored. Inside a caller's transaction on a server the
+// failed insert leaves the transaction refusing every statement until the
+// caller undoes it, the reload of the current row included; the insert's
+// own failure is the one to report.
+void DescartarLinha(TTable *lin)
+{
+    try {
+        lin->Cancel();
+    } catch (const EDBEngineError &) {
+    }
+}
+
 QString Chave(const QString &empresa, const QString &item)
 {
     return QStringLiteral("(SdEstq.\"Codigo da Empresa\" = ") + QuotedStr(empresa) + QStringLiteral(") and ")
@@ -125,7 +137,7 @@ TResultadoLeitura Ler(TDM &dm, const QString &texto, const TAcoesLeitura &acoes)
         return r;
     } catch (const EDBEngineError &e) {
         // A lock, key or disk failure from the engine: the line is not kept.
-        Lin->Cancel();
+        DescartarLinha(Lin);
         r.Desfecho = TDesfechoLeitura::FalhaGravacao;
         r.Mensagem = QStringLiteral("Não foi possivél inserir o item no inventário!\r\n") + e.Message();
         return r;

@@ -81,39 +81,40 @@ void TfrmTavoInventario::act_Importar_ColetorExecute()
     Progresso.show();
     QCoreApplication::processEvents();
 
-    TResultadoColetor Resultado;
     QElapsedTimer Relogio;
     Relogio.start();
-    try {
-        Resultado = Coletor::Importar(
-            *DM, Linhas,
-            [&Progresso, &Relogio](int Feitas, int Total) {
-                // Painting after every line would take longer than the reads.
-                if (Feitas < Total && Relogio.elapsed() < 50)
-                    return;
-                Relogio.restart();
-                Progresso.setValue(Feitas);
-                Progresso.setLabelText(QStringLiteral("Linha %1 de %2").arg(Feitas).arg(Total));
-                QCoreApplication::processEvents();
-            },
-            [&Progresso] { return Progresso.wasCanceled(); });
-    } catch (const EDados &e) {
-        Progresso.close();
-        TMensagens::MSG_Erro(QStringLiteral("Não foi possível importar o arquivo do coletor %1:\r\n")
-                                 .arg(QDir::toNativeSeparators(Arquivo))
-                             + Frase(e.Mensagem()));
-        return;
-    }
+    // Called between batches, none of them holding the database.
+    const TResultadoColetor Resultado = Coletor::Importar(
+        *DM, Linhas,
+        [&Progresso, &Relogio](int Feitas, int Total) {
+            if (Feitas < Total && Relogio.elapsed() < 50)
+                return;
+            Relogio.restart();
+            Progresso.setValue(Feitas);
+            Progresso.setLabelText(QStringLiteral("Linha %1 de %2").arg(Feitas).arg(Total));
+            QCoreApplication::processEvents();
+        },
+        [&Progresso] { return Progresso.wasCanceled(); });
     Progresso.close();
 
-    const QString Texto = Resumo(Resultado, Arquivo, int(Linhas.size()));
-    if (Resultado.Recusas.isEmpty()) {
+    QString Texto = Resumo(Resultado, Arquivo, int(Linhas.size()));
+    TTipoMensagem Tipo = MsAtencao;
+    if (!Resultado.Falha.isEmpty()) {
+        Texto = QStringLiteral("Não foi possível importar todo o arquivo do coletor %1:\r\n")
+                    .arg(QDir::toNativeSeparators(Arquivo))
+                + Frase(Resultado.Falha) + QStringLiteral("\r\n\r\n") + Texto;
+        Tipo = MsErro;
+        if (Resultado.Recusas.isEmpty()) {
+            TMensagens::MSG_Erro(Texto);
+            return;
+        }
+    } else if (Resultado.Recusas.isEmpty()) {
         TMensagens::MSG_Informacao(Texto);
         return;
     }
     QList<QStringList> Recusas;
     for (const TRecusaColetor &Recusa : std::as_const(Resultado.Recusas))
         Recusas << QStringList{QString::number(Recusa.Linha), Recusa.Texto, Recusa.Mensagem};
-    TMensagens::MSG_Lista(Texto + QStringLiteral("\r\n\r\nLinhas recusadas:"), MsAtencao,
+    TMensagens::MSG_Lista(Texto + QStringLiteral("\r\n\r\nLinhas recusadas:"), Tipo,
                           {QStringLiteral("Linha"), QStringLiteral("Texto"), QStringLiteral("Mensagem")}, Recusas);
 }

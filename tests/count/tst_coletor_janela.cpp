@@ -264,9 +264,10 @@ private slots:
         QCOMPARE(t.Linhas().value(lidas), QStringLiteral("%1:C3:1").arg(lidas + 1));
     }
 
-    // A line that cannot be stored (here: the header deleted midway) undoes
-    // the whole file; the error names the line and the list shows nothing.
-    void falhaAoGravarDesfazTudo()
+    // A line that cannot be stored (here: the header deleted between two
+    // batches) keeps the lines before it and stores none after; the error
+    // names the line, says from which line on, and counts what was stored.
+    void falhaAoGravarGuardaAsAnteriores()
     {
         TColetorJanelaTeste t;
         t.janela->act_Alterar->trigger();
@@ -287,16 +288,20 @@ private slots:
         vigia.stop();
 
         QVERIFY(lidas > 0 && lidas < total);
-        QCOMPARE(t.Gravadas(), 0);
-        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+        QCOMPARE(t.Gravadas(), lidas);
+        const QStringList linhas = t.Linhas();
+        QCOMPARE(linhas.constFirst(), QStringLiteral("1:12345:1"));
+        QCOMPARE(linhas.constLast(), QStringLiteral("%1:12345:1").arg(lidas));
         QCOMPARE(t.respostas.Pedidos().size(), size_t(1));
         const TPedidoMensagem &pedido = t.respostas.Pedidos().front();
         QCOMPARE(pedido.Tipo, MsErro);
         QVERIFY2(pedido.Texto.contains(QStringLiteral("Linha %1 (\"12345\"): Não foi possivél inserir o item no inventário!").arg(lidas + 1)),
                  qPrintable(pedido.Texto));
-        QVERIFY2(pedido.Texto.endsWith(QStringLiteral("não está gravado no banco de dados; nada foi gravado.")), qPrintable(pedido.Texto));
-        QCOMPARE(t.janela->gdTab_InvI->View()->model()->rowCount(), 0);
-        QVERIFY(!t.janela->act_Excluir_Item->isEnabled());
+        QVERIFY2(pedido.Texto.contains(QStringLiteral("não está gravado no banco de dados; as linhas a partir da %1 não foram gravadas.")
+                                           .arg(lidas + 1)),
+                 qPrintable(pedido.Texto));
+        QVERIFY2(pedido.Texto.contains(QStringLiteral("%1 linha(s) gravada(s), 0 recusada(s).").arg(lidas)), qPrintable(pedido.Texto));
+        QCOMPARE(t.janela->gdTab_InvI->View()->model()->rowCount(), lidas);
     }
 
     // A file that cannot be read, holds no read or is not text: one error

@@ -6,9 +6,11 @@
 #include "Coletor.h"
 #include "DM.h"
 #include "ErroDados.h"
+#include "LinhasInventario.h"
 #include "Query.h"
 #include "RespondedorRoteirizado.h"
 #include "Session.h"
+#include "Table.h"
 #include "TavoVerify.h"
 #include "UnidadeTeste.h"
 
@@ -81,6 +83,29 @@ struct TColetorTeste
     }
 };
 
+// From now on the database refuses lines of item C3, as it refuses a row it
+// cannot take: the insert's own statement fails.
+void RecusarC3(TUnidadeTeste &unidade)
+{
+    TBackend &banco = unidade.Sessao().Backend();
+    const QString alias = TDialect::NormalizeAlias(QStringLiteral("N_ESTOQUE"));
+    const QString tabela = TDialect::NormalizeTable(QStringLiteral("Tab_invi"));
+    if (TBancoTeste::Servidor()) {
+        banco.Execute({QStringLiteral("CREATE FUNCTION recusa_c3() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                      "IF NEW.\"Codigo do Item\" = 'C3' THEN RAISE EXCEPTION 'linha recusada pelo banco'; END IF; "
+                                      "RETURN NEW; END $$"),
+                       {}});
+        banco.Execute({QStringLiteral("CREATE TRIGGER recusa_c3 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION recusa_c3()")
+                           .arg(banco.Dialect().TableRef(alias, tabela)),
+                       {}});
+    } else {
+        banco.Execute({QStringLiteral("CREATE TRIGGER \"%1\".recusa_c3 BEFORE INSERT ON \"%2\" WHEN NEW.\"Codigo do Item\" = 'C3' "
+                                      "BEGIN SELECT RAISE(ABORT, 'linha recusada pelo banco'); END")
+                           .arg(alias, tabela),
+                       {}});
+    }
+}
+
 } // namespace
 
 class TstColetor : public QObject
@@ -133,8 +158,10 @@ private slots:
         QCOMPARE(r.Gravadas, 4);
         QCOMPARE(r.Retiradas, 1);
         QCOMPARE(r.FichasCriadas, 1);
-        QCOMPARE(progresso.size(), arquivo.size());
+        QVERIFY(!progresso.isEmpty());
+        QVERIFY(std::is_sorted(progresso.cbegin(), progresso.cend()));
         QCOMPARE(progresso.last(), int(arquivo.size()));
+        QVERIFY(r.Falha.isEmpty());
         QStringList recusas;
         for (const TRecusaColetor &recusa : r.Recusas)
             recusas << QString::number(recusa.Linha) + QLatin1Char('|') + recusa.Mensagem;
@@ -170,6 +197,108 @@ private slots:
         QCOMPARE(t.Linhas(), QStringList{QStringLiteral("1:A1:1:2.5")});
     }
 
+    // Another station stores a line while a long file is read: between
+    // batches nothing holds the count, so its write goes through at once and
+    // both sets of lines end numbered 1..n.
+    void outraEstacaoGravaDuranteImportacao()
+    {
+        TColetorTeste t;
+        Coletor::AbrirContagem(*t.dm, QStringLiteral("10"));
+        TSession &outra = t.unidade.Sessao();
+        // A wait on the count's lock is an error here, not a hang.
+        if (TBancoTeste::Servidor())
+            outra.Backend().Execute({QStringLiteral("SET lock_timeout = '3s'"), {}});
+        const int total = 600;
+        const QStringList arquivo(total, QStringLiteral("12345"));
+        int noMeio = 0;
+        QString erro;
+        const TResultadoColetor r = Coletor::Importar(*t.dm, arquivo, [&](int feitas, int) {
+            if (noMeio > 0 || feitas >= total)
+                return;
+            noMeio = feitas;
+            try {
+                TTransactionGuard guarda(outra);
+                TLinhasInventario linhas(outra, QStringLiteral("000010"));
+                linhas.Travar();
+                const int sequencia = linhas.ProximaSequencia();
+                t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000010"), sequencia, QStringLiteral("001"), Dia,
+                                                     QStringLiteral("A1"), 7));
+                guarda.Commit();
+            } catch (const EDBEngineError &e) {
+                erro = e.Message();
+            }
+        });
+
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        QVERIFY(noMeio > 0 && noMeio < total);
+        QVERIFY(r.Falha.isEmpty());
+        QCOMPARE(r.Gravadas, total);
+        const QStringList linhas = t.Linhas();
+        QCOMPARE(linhas.size(), total + 1);
+        for (int i = 0; i < linhas.size(); ++i)
+            QCOMPARE(linhas.at(i).section(QLatin1Char(':'), 0, 0).toInt(), i + 1);
+        QCOMPARE(linhas.at(noMeio), QStringLiteral("%1:A1:7:0").arg(noMeio + 1));
+        QCOMPARE(linhas.filter(QStringLiteral(":12345:")).size(), total);
+    }
+
+    // A line that cannot be stored: the lines before it stay, even in its
+    // own batch; it and the rest are not stored, and the failure says from
+    // which line on.
+    void falhaNoMeio_data()
+    {
+        QTest::addColumn<QString>("armadilha");
+        QTest::addColumn<QStringList>("arquivo");
+        QTest::addColumn<QStringList>("linhas");
+        QTest::addColumn<QString>("falha"); // how the failure begins
+        QTest::addColumn<QString>("fim");   // and how it ends
+        QTest::addColumn<int>("fichas");    // balance rows left
+        // C3 has no balance: its card, made for the refused line, goes with it.
+        QTest::newRow("insert recusado pelo banco")
+            << QStringLiteral("gatilho")
+            << QStringList{QStringLiteral("12345"), QStringLiteral("NADA"), QStringLiteral("2*a1"), QStringLiteral("C3;4"),
+                           QStringLiteral("12345"), QStringLiteral("A1")}
+            << QStringList{QStringLiteral("1:12345:1:2.5"), QStringLiteral("2:A1:2:2.5")}
+            << QStringLiteral("linha 4 (\"C3;4\"): Não foi possivél inserir o item no inventário! ")
+            << QStringLiteral("; as linhas a partir da 4 não foram gravadas") << 3;
+        // The removal's own transaction undoes everything open when it fails.
+        QTest::newRow("retirada que falha")
+            << QStringLiteral("retirada")
+            << QStringList{QStringLiteral("3*12345"), QStringLiteral("A1"), QStringLiteral("-1*12345"), QStringLiteral("A1")}
+            << QStringList{QStringLiteral("1:12345:3:2.5"), QStringLiteral("2:A1:1:2.5")}
+            << QStringLiteral("linha 3 (\"-1*12345\"): disco cheio")
+            << QStringLiteral("; as linhas a partir da 3 não foram gravadas") << 3;
+        QTest::newRow("a primeira linha")
+            << QStringLiteral("gatilho") << QStringList{QStringLiteral("C3"), QStringLiteral("12345")} << QStringList()
+            << QStringLiteral("linha 1 (\"C3\"): ") << QStringLiteral("; nada foi gravado") << 3;
+    }
+    void falhaNoMeio()
+    {
+        QFETCH(QString, armadilha);
+        QFETCH(QStringList, arquivo);
+        QFETCH(QStringList, linhas);
+        QFETCH(QString, falha);
+        QFETCH(QString, fim);
+        QFETCH(int, fichas);
+        TColetorTeste t;
+        Coletor::AbrirContagem(*t.dm, QStringLiteral("10"));
+        if (armadilha == QLatin1String("gatilho"))
+            RecusarC3(t.unidade);
+        else
+            TLinhasInventario::AntesDeRenumerar = [] { throw EDBEngineError(QStringLiteral("disco cheio"), 0); };
+        const TResultadoColetor r = Coletor::Importar(*t.dm, arquivo);
+        TLinhasInventario::AntesDeRenumerar = nullptr;
+
+        QCOMPARE(t.Linhas(), linhas);
+        QCOMPARE(r.Gravadas, int(linhas.size()));
+        QVERIFY2(r.Falha.startsWith(falha), qPrintable(r.Falha));
+        QVERIFY2(r.Falha.endsWith(fim), qPrintable(r.Falha));
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("SdEstq")), fichas);
+        // The data module shows what is stored, and the count takes the next read.
+        QCOMPARE(t.dm->tb_Tab_invi->RecordCount(), int(linhas.size()));
+        QCOMPARE(Coletor::Importar(*t.dm, {QStringLiteral("A1")}).Gravadas, 1);
+        QCOMPARE(t.Linhas().size(), linhas.size() + 1);
+    }
+
     void contagemRecusada_data()
     {
         QTest::addColumn<QString>("numero");
@@ -194,8 +323,8 @@ private slots:
         QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_invi")), 0);
     }
 
-    // The command end to end: its summary and refusals, then a missing file
-    // that names itself and changes nothing.
+    // The command end to end: its summary and refusals, a missing file that
+    // names itself and changes nothing, and a line that cannot be stored.
     void comando()
     {
         TColetorTeste t;
@@ -230,6 +359,20 @@ private slots:
         QCOMPARE(rodar(dir.filePath(QStringLiteral("falta.txt")), saida, erro), 1);
         QVERIFY2(erro.contains(QStringLiteral("falta.txt")), qPrintable(erro));
         QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_invi")), 2);
+
+        // A line the database refuses: the line before it stays, the summary
+        // counts it, and the exit says the file did not go in whole.
+        RecusarC3(t.unidade);
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("A1\nC3\n12345\n");
+        }
+        QCOMPARE(rodar(arquivo, saida, erro), 1);
+        QVERIFY2(saida.contains(QStringLiteral("1 linha(s) aceita(s) (1 gravada(s), 0 retirada(s)), 0 recusada(s)")), qPrintable(saida));
+        QVERIFY2(erro.contains(QStringLiteral("linha 2 (\"C3\"): ")), qPrintable(erro));
+        QVERIFY2(erro.contains(QStringLiteral("; as linhas a partir da 2 não foram gravadas\n")), qPrintable(erro));
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_invi")), 3);
     }
 };
 

@@ -20,7 +20,9 @@ const char *const TextoUso =
     "  Cada linha passa pela mesma leitura da caixa de código de barras:\n"
     "    qtd*código   código;qtd   código,qtd   ou só o código (quantidade 1)\n"
     "  As linhas aceitas são gravadas como leituras; as recusadas são listadas com o\n"
-    "  número da linha e a mensagem da leitura. Uma falha ao gravar desfaz tudo.\n";
+    "  número da linha e a mensagem da leitura. Se uma linha não puder ser gravada,\n"
+    "  as anteriores ficam gravadas e nada dela em diante é gravado: o erro diz qual\n"
+    "  linha falhou e a partir de qual linha importar o resto.\n";
 
 const QString Nome = QStringLiteral("coletor");
 
@@ -88,6 +90,8 @@ int Executar(int argc, char *argv[])
                      .arg(r.Recusas.size())
                      .arg(r.FichasCriadas)
               << '\n';
+        if (!r.Falha.isEmpty())
+            return Comando::Falha(Nome, r.Falha);
         return 0;
     } catch (const EDados &e) {
         return Comando::Falha(Nome, e.Mensagem());
