@@ -3,6 +3,8 @@
 // With --servidor the same reads run again with the tables on the PostgreSQL
 // server of TAVO_TESTE_PG ("host=... port=... user=... dbname=...", logged in
 // with TAVO_TESTE_PG_SENHA), in a database of its own created and dropped here.
+// With --remocao only the 50,000-line count is grown and only its removals are
+// timed (more of them), for work on removals without the whole run.
 
 #include "Bibliot.h"
 #include "Bipe.h"
@@ -69,6 +71,7 @@ double PicoMb()
 }
 
 std::map<QString, double> g_resumo;
+bool g_soRemocao = false;
 // A read split in two: the key handler (line stored) and the repaint after it.
 std::vector<double> g_tecla;
 std::vector<double> g_pintura;
@@ -309,7 +312,8 @@ QStringList CriarUnidade(const QString &raiz, const TConfiguracaoBanco &banco, i
 // figure is kept under `prefixo` + its key.
 void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
 {
-    const int leiturasPorTamanho = 200;
+    const int leiturasPorTamanho = g_soRemocao ? 20 : 200;
+    const int remocoesPorTamanho = g_soRemocao ? 21 : 5;
     gCod_Empresa = Empresa;
     gDiretorio = QStringLiteral("Diretorio: X:\\");
     dm.tb_Parametro_Balcao->Open();
@@ -319,7 +323,7 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
 
     std::mt19937 sorteio(7);
     int linhas = 0;
-    for (const int tamanho : {100, 10000, 50000}) {
+    for (const int tamanho : g_soRemocao ? std::vector<int>{50000} : std::vector<int>{100, 10000, 50000}) {
         // The largest count holds one item read 2,500 times, for a removal of them all.
         const int massa = tamanho == 50000 ? 2500 : 0;
         CrescerContagem(dm.Sessao(), itens, tamanho - massa, linhas);
@@ -347,7 +351,7 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
         }
         linhas += leiturasPorTamanho;
         std::vector<double> remocoes;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < remocoesPorTamanho; ++i) {
             dm.tb_Tab_invi->MoveTo(dm.tb_Tab_invi->RecordCount() / 2);
             QElapsedTimer t;
             t.start();
@@ -462,7 +466,8 @@ void MedirServidor(const TBancoDaBancada &banco, int itensDemo)
         DM = &dm;
         const QStringList itens = CriarUnidade(dir.path(), banco.Banco(), itensDemo, dm.Sessao());
         Medir(dm, itens, QStringLiteral("pg_"));
-        MedirDivergencias(dm, QStringLiteral("pg_"));
+        if (!g_soRemocao)
+            MedirDivergencias(dm, QStringLiteral("pg_"));
         DM = nullptr;
     }
     const auto pg = [](const char *k) { return Valor(QStringLiteral("pg_") + QString::fromLatin1(k)); };
@@ -498,10 +503,14 @@ int main(int argc, char **argv)
             servidor = true;
             continue;
         }
+        if (argumento == QLatin1String("--remocao")) {
+            g_soRemocao = true;
+            continue;
+        }
         bool ok = false;
         itensDemo = argumento.toInt(&ok);
         if (!ok || itensDemo <= 0) {
-            std::fprintf(stderr, "uso: tavo-bench [ITENS] [--servidor]\n");
+            std::fprintf(stderr, "uso: tavo-bench [ITENS] [--servidor] [--remocao]\n");
             return 2;
         }
     }
@@ -524,10 +533,12 @@ int main(int argc, char **argv)
         DM = &dm;
         const QStringList itens = CriarUnidade(dir.path(), TConfiguracaoBanco{}, itensDemo, dm.Sessao());
         Medir(dm, itens, QString());
-        MedirDivergencias(dm, QString());
-        piso = Piso(Unidade::CaminhoDiretorio(dir.path(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"), itens);
-        std::printf("piso (SQLite direto)\n");
-        Figura(QStringLiteral("floor_median_ms"), piso);
+        if (!g_soRemocao) {
+            MedirDivergencias(dm, QString());
+            piso = Piso(Unidade::CaminhoDiretorio(dir.path(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"), itens);
+            std::printf("piso (SQLite direto)\n");
+            Figura(QStringLiteral("floor_median_ms"), piso);
+        }
         DM = nullptr;
     }
 
