@@ -25,6 +25,7 @@ public:
     int ProximaSequencia();
     // "Sequencia" 1..n in the lines' order (the order they were stored),
     // whatever numbers they held; lines already right are not written.
+    // Takes the count's lock (Travar) first.
     void Renumerar();
     // Takes `qtd` units of item `codigo` (an item code, or a barcode) off the
     // lines of company `empresa` and date `data`, as taking them line by line

@@ -63,6 +63,18 @@ public:
             ids.push_back(row.value(0).toLongLong());
         return ids;
     }
+    // The first `columns` columns of a select as whole numbers, one row after
+    // another in one list: ids with the numbers that go with them.
+    virtual std::vector<qint64> SelectWhole(const TBoundStatement &statement, int columns)
+    {
+        const TResultSet result = Select(statement);
+        std::vector<qint64> values;
+        values.reserve(size_t(result.Rows.size()) * size_t(columns));
+        for (const QVariantList &row : result.Rows)
+            for (int i = 0; i < columns; ++i)
+                values.push_back(row.value(i).toLongLong());
+        return values;
+    }
     // Returns the number of rows changed.
     virtual qint64 Execute(const TBoundStatement &statement) = 0;
     // Inserts one row and returns its record id.
