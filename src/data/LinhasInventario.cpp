@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -28,15 +27,31 @@ qint64 Chave(const QString &texto)
     return qint64(hash);
 }
 
-// The one amount by which every number from `desde` on exceeds its place
-// (place i holds i + 1), if there is one; numbers read as 0 never move.
-std::optional<qint64> DesvioComum(const std::vector<qint64> &numeros, qint64 desde)
+// A run of lines off their places by one amount: its first line's position
+// and the amount (place i holds i + 1).
+struct TTrecho
 {
-    const qint64 desvio = numeros[size_t(desde)] - (desde + 1);
-    for (qint64 i = desde; i < qint64(numeros.size()); ++i)
-        if (numeros[size_t(i)] < 1 || numeros[size_t(i)] - (i + 1) != desvio)
-            return std::nullopt;
-    return desvio;
+    qint64 Inicio;
+    qint64 Desvio;
+};
+
+// The runs from `desde` on, when there are at most `maximo` of them; none
+// when a number read as 0, which never moves, is among them, or when there
+// are more runs than that.
+std::vector<TTrecho> Trechos(const std::vector<qint64> &numeros, qint64 desde, size_t maximo)
+{
+    std::vector<TTrecho> trechos;
+    for (qint64 i = desde; i < qint64(numeros.size()); ++i) {
+        if (numeros[size_t(i)] < 1)
+            return {};
+        const qint64 desvio = numeros[size_t(i)] - (i + 1);
+        if (trechos.empty() || trechos.back().Desvio != desvio) {
+            if (trechos.size() == maximo)
+                return {};
+            trechos.push_back({i, desvio});
+        }
+    }
+    return trechos;
 }
 
 // The quantity as a line is found by it: written with 15 significant digits
@@ -124,10 +139,21 @@ void TLinhasInventario::Renumerar()
     // The bounds are written out: a server's plan kept from other bounds
     // would read the whole count.
     const QString desde = QString::number(lidas[size_t(2 * antes)]);
-    if (const std::optional<qint64> desvio = DesvioComum(numeros, antes)) {
-        // After a removal the rest are all one off: they move, unread.
+    // After a removal the lines after it are all one off, after a few
+    // removals a few runs are: a plain update moves them, with no window or
+    // join over them.
+    const std::vector<TTrecho> trechos = Trechos(numeros, antes, 32);
+    if (!trechos.empty()) {
+        QString desvio = QString::number(trechos.front().Desvio);
+        if (trechos.size() > 1) {
+            QStringList casos;
+            for (auto t = trechos.rbegin(); t != trechos.rend() - 1; ++t)
+                casos << QStringLiteral("WHEN %1 >= %2 THEN %3")
+                             .arg(id, QString::number(lidas[size_t(2 * t->Inicio)]), QString::number(t->Desvio));
+            desvio = QStringLiteral("CASE %1 ELSE %2 END").arg(casos.join(QLatin1Char(' ')), desvio);
+        }
         banco.Execute({QStringLiteral("UPDATE %1 SET %2 = %2 - %3 WHERE %4 = %5 AND %6 >= %7")
-                           .arg(tabela, sequencia, QString::number(*desvio), numero, d.Placeholder(0), id, desde),
+                           .arg(tabela, sequencia, desvio, numero, d.Placeholder(0), id, desde),
                        {m_numero}});
         return;
     }

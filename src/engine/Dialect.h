@@ -35,9 +35,6 @@ public:
     virtual QString LikeNoEscape() const { return QString(); }
     // A date as the backend stores and binds it.
     virtual QVariant DateToStorage(const QDate &date) const = 0;
-    // The database runs inside this process: reading many rows costs little
-    // more than the database's own scan of them, and less than most SQL over them.
-    virtual bool InProcess() const { return false; }
     // Column type of a field in CREATE TABLE.
     virtual QString ColumnType(const TFieldDef &field) const = 0;
     // One key of an ORDER BY; `direction` is empty, "ASC" or "DESC". Nulls

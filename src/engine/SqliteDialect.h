@@ -14,7 +14,6 @@ public:
     QString LikeOperator() const override { return QStringLiteral("LIKE"); }
     QVariant DateToStorage(const QDate &date) const override;
     QString ColumnType(const TFieldDef &field) const override;
-    bool InProcess() const override { return true; }
     // SQLite numbers a new row after the highest stored one, so removing the
     // last row would hand its id out again: the highest id given is kept.
     QStringList PrepareIdsStatements(const QString &alias, const QString &table) const override;

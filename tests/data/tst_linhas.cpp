@@ -86,8 +86,8 @@ private slots:
         QTest::newRow("certas, depois baixas") << QList<double>{1, 2, 3, 4, 1, 2, 9} << 6;
         // Close to right is not right.
         QTest::newRow("frações") << QList<double>{1, 2, 3.5, 4} << 3;
-        // The lines after the first wrong one are all off by one amount, and
-        // move by it, only when every one of them is.
+        // The lines after the first wrong one move by what each run of them
+        // is off; numbers that are not whole places never move.
         QTest::newRow("todas uma acima") << QList<double>{1, 2, 3, 4, 5, 6} << 1;
         QTest::newRow("todas duas acima") << QList<double>{1, 2, 4, 5, 6} << 1;
         QTest::newRow("todas uma abaixo") << QList<double>{1, 5, 1, 2} << 1;
@@ -98,6 +98,13 @@ private slots:
         QTest::newRow("uma acima, a última nula") << QList<double>{1, 2, 3, 4, Nulo} << 1;
         QTest::newRow("uma acima, a última enorme") << QList<double>{1, 2, 3, 4, 1e300} << 1;
         QTest::newRow("a primeira nula") << QList<double>{Nulo, 2, 3} << 1;
+        // A few runs move by their amounts; past a few the lines are
+        // numbered one by one.
+        QTest::newRow("dois trechos") << QList<double>{1, 2, 3, 4, 6, 7, 8} << 1;
+        QList<double> alternadas;
+        for (int i = 0; i < 80; ++i)
+            alternadas << i + 1 + i % 2;
+        QTest::newRow("muitos trechos") << alternadas << 0;
     }
 
     // Whatever the numbers held, the lines end 1..n in the order they were
