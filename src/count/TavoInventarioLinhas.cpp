@@ -134,6 +134,8 @@ void TfrmTavoInventario::act_Excluir_ItemExecute()
         || Campo(Lin, "Codigo do Item")->AsString().isEmpty() || Campo(Lin, "Sequencia")->AsString().isEmpty())
         return;
     Atomico([&] {
+        // The count first, then the line, in the order every writer of its lines takes them.
+        LinhasDaContagem().Travar();
         Lin->Delete();
         Reorder_Sequencia();
     });

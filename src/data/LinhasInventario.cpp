@@ -27,6 +27,33 @@ qint64 Chave(const QString &texto)
     return qint64(hash);
 }
 
+// A run of lines off their places by one amount: its first line's position
+// and the amount (place i holds i + 1).
+struct TTrecho
+{
+    qint64 Inicio;
+    qint64 Desvio;
+};
+
+// The runs from `desde` on, when there are at most `maximo` of them; none
+// when a number read as 0, which never moves, is among them, or when there
+// are more runs than that.
+std::vector<TTrecho> Trechos(const std::vector<qint64> &numeros, qint64 desde, size_t maximo)
+{
+    std::vector<TTrecho> trechos;
+    for (qint64 i = desde; i < qint64(numeros.size()); ++i) {
+        if (numeros[size_t(i)] < 1)
+            return {};
+        const qint64 desvio = numeros[size_t(i)] - (i + 1);
+        if (trechos.empty() || trechos.back().Desvio != desvio) {
+            if (trechos.size() == maximo)
+                return {};
+            trechos.push_back({i, desvio});
+        }
+    }
+    return trechos;
+}
+
 // The quantity as a line is found by it: written with 15 significant digits
 // and read back, as the look-up by text compares it.
 double Comparavel(double quantidade)
@@ -80,55 +107,61 @@ int TLinhasInventario::ProximaSequencia()
 
 void TLinhasInventario::Renumerar()
 {
+    // An insert at another station takes the next number under this lock:
+    // it waits until the lines are numbered again.
+    Travar();
     TBackend &banco = m_sessao.Backend();
     const TDialect &d = banco.Dialect();
     const QString tabela = d.TableRef(Alias, QStringLiteral("TAB_INVI"));
     const QString id = d.RecordIdColumn();
     const QString numero = Col("Numero do Lancamento");
     const QString sequencia = Col("Sequencia");
+    // Each line's id and number in the lines' order, whole numbers as they
+    // are and any other as 0, which no place is: one plain scan, read here,
+    // is quicker than windows over the lines on the database's side.
+    const std::vector<qint64> lidas = banco.SelectWhole(
+        {QStringLiteral("SELECT %1, CASE WHEN %2 BETWEEN 1 AND 1e15 THEN CASE WHEN %2 = CAST(%2 AS BIGINT) "
+                        "THEN CAST(%2 AS BIGINT) ELSE 0 END ELSE 0 END FROM %3 WHERE %4 = %5 ORDER BY %1")
+             .arg(id, sequencia, tabela, numero, d.Placeholder(0)),
+         {m_numero}},
+        2);
+    const qint64 n = qint64(lidas.size() / 2);
+    std::vector<qint64> numeros(static_cast<size_t>(n));
+    for (qint64 i = 0; i < n; ++i)
+        numeros[size_t(i)] = lidas[size_t(2 * i + 1)];
     // The first line whose number is not its place: the lines before it are
     // right already, and a removal near the end rewrites only the few after it.
-    qint64 desde = -1;
     qint64 antes = 0;
-    if (d.InProcess()) {
-        // A plain scan of the numbers, whole ones as they are and any other as
-        // 0, which no place is; five times quicker here than a window over them.
-        const std::vector<qint64> numeros = banco.SelectIds(
-            {QStringLiteral("SELECT CASE WHEN %1 = CAST(%1 AS INTEGER) THEN CAST(%1 AS INTEGER) ELSE 0 END FROM %2 "
-                            "WHERE %3 = %4 ORDER BY %5")
-                 .arg(sequencia, tabela, numero, d.Placeholder(0), id),
-             {m_numero}});
-        const qint64 n = qint64(numeros.size());
-        while (antes < n && numeros[size_t(antes)] == antes + 1)
-            ++antes;
-        if (antes == n)
-            return;
-        const std::vector<qint64> ids = banco.SelectIds(
-            {QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 ORDER BY %1 LIMIT 1 OFFSET %5")
-                 .arg(id, tabela, numero, d.Placeholder(0), d.Placeholder(1)),
-             {m_numero, antes}});
-        if (ids.empty())
-            return;
-        desde = ids.front();
-    } else {
-        const TResultSet primeira = banco.Select(
-            {QStringLiteral("SELECT r.i, r.n FROM (SELECT %1 AS i, %2 AS s, row_number() OVER (ORDER BY %1) AS n FROM %3 "
-                            "WHERE %4 = %5) AS r WHERE r.s IS NULL OR r.s <> r.n ORDER BY r.i LIMIT 1")
-                 .arg(id, sequencia, tabela, numero, d.Placeholder(0)),
-             {m_numero}});
-        if (primeira.Rows.isEmpty())
-            return;
-        desde = primeira.Rows.at(0).value(0).toLongLong();
-        antes = primeira.Rows.at(0).value(1).toLongLong() - 1;
-    }
-    // The outer conditions repeat the inner ones so both sides read the range
-    // only. Its bounds are written out: a server's plan kept from other bounds
+    while (antes < n && numeros[size_t(antes)] == antes + 1)
+        ++antes;
+    if (antes == n)
+        return;
+    // The bounds are written out: a server's plan kept from other bounds
     // would read the whole count.
+    const QString desde = QString::number(lidas[size_t(2 * antes)]);
+    // After a removal the lines after it are all one off, after a few
+    // removals a few runs are: a plain update moves them, with no window or
+    // join over them.
+    const std::vector<TTrecho> trechos = Trechos(numeros, antes, 32);
+    if (!trechos.empty()) {
+        QString desvio = QString::number(trechos.front().Desvio);
+        if (trechos.size() > 1) {
+            QStringList casos;
+            for (auto t = trechos.rbegin(); t != trechos.rend() - 1; ++t)
+                casos << QStringLiteral("WHEN %1 >= %2 THEN %3")
+                             .arg(id, QString::number(lidas[size_t(2 * t->Inicio)]), QString::number(t->Desvio));
+            desvio = QStringLiteral("CASE %1 ELSE %2 END").arg(casos.join(QLatin1Char(' ')), desvio);
+        }
+        banco.Execute({QStringLiteral("UPDATE %1 SET %2 = %2 - %3 WHERE %4 = %5 AND %6 >= %7")
+                           .arg(tabela, sequencia, desvio, numero, d.Placeholder(0), id, desde),
+                       {m_numero}});
+        return;
+    }
+    // The outer conditions repeat the inner ones so both sides read the range only.
     banco.Execute({QStringLiteral("UPDATE %1 AS t SET %2 = r.n FROM (SELECT %3 AS i, row_number() OVER (ORDER BY %3) + %5 AS n "
                                   "FROM %1 WHERE %4 = %6 AND %3 >= %7) AS r WHERE t.%3 = r.i AND t.%4 = %8 AND t.%3 >= %7 "
                                   "AND (t.%2 IS NULL OR t.%2 <> r.n)")
-                       .arg(tabela, sequencia, id, numero, QString::number(antes), d.Placeholder(0), QString::number(desde),
-                            d.Placeholder(1)),
+                       .arg(tabela, sequencia, id, numero, QString::number(antes), d.Placeholder(0), desde, d.Placeholder(1)),
                    {m_numero, m_numero}});
 }
 

@@ -24,7 +24,8 @@ public:
     // plus 1, as lines are kept numbered 1..n.
     int ProximaSequencia();
     // "Sequencia" 1..n in the lines' order (the order they were stored),
-    // whatever numbers they held; lines already right are not written.
+    // whatever numbers they held; lines before the first one out of place
+    // are not written. Takes the count's lock (Travar) first.
     void Renumerar();
     // Takes `qtd` units of item `codigo` (an item code, or a barcode) off the
     // lines of company `empresa` and date `data`, as taking them line by line

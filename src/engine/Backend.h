@@ -67,6 +67,18 @@ public:
     // Each row of a select handed to `row` as it is read: large results
     // without a result set in memory.
     virtual void SelectEach(const TBoundStatement &statement, const std::function<void(const TRowReader &)> &row) = 0;
+    // The first `columns` columns of a select as whole numbers, one row after
+    // another in one list: ids with the numbers that go with them.
+    virtual std::vector<qint64> SelectWhole(const TBoundStatement &statement, int columns)
+    {
+        const TResultSet result = Select(statement);
+        std::vector<qint64> values;
+        values.reserve(size_t(result.Rows.size()) * size_t(columns));
+        for (const QVariantList &row : result.Rows)
+            for (int i = 0; i < columns; ++i)
+                values.push_back(row.value(i).toLongLong());
+        return values;
+    }
     // Returns the number of rows changed.
     virtual qint64 Execute(const TBoundStatement &statement) = 0;
     // Inserts one row and returns its record id.

@@ -35,9 +35,6 @@ public:
     virtual QString LikeNoEscape() const { return QString(); }
     // A date as the backend stores and binds it.
     virtual QVariant DateToStorage(const QDate &date) const = 0;
-    // The database runs inside this process: reading many rows costs little
-    // more than the database's own scan of them, and less than most SQL over them.
-    virtual bool InProcess() const { return false; }
     // The tables live in files in the aliases' directories, where every
     // station that uses them must reach the same files.
     virtual bool FilesInAliasDirectories() const { return false; }

@@ -635,6 +635,18 @@ std::vector<qint64> TPostgresBackend::SelectIds(const TBoundStatement &statement
     return ids;
 }
 
+std::vector<qint64> TPostgresBackend::SelectWhole(const TBoundStatement &statement, int columns)
+{
+    const TResult result = Run(statement);
+    const int rows = PQntuples(result.get());
+    std::vector<qint64> values;
+    values.reserve(size_t(rows) * size_t(columns));
+    for (int row = 0; row < rows; ++row)
+        for (int i = 0; i < columns; ++i)
+            values.push_back(Whole(PQgetvalue(result.get(), row, i)));
+    return values;
+}
+
 qint64 TPostgresBackend::Execute(const TBoundStatement &statement)
 {
     const TResult result = Run(statement);

@@ -354,6 +354,20 @@ std::vector<qint64> TSqliteBackend::SelectIds(const TBoundStatement &statement)
     return ids;
 }
 
+std::vector<qint64> TSqliteBackend::SelectWhole(const TBoundStatement &statement, int columns)
+{
+    sqlite3_stmt *stmt = Run(statement);
+    std::vector<qint64> values;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        for (int i = 0; i < columns; ++i)
+            values.push_back(sqlite3_column_int64(stmt, i));
+    if (rc != SQLITE_DONE)
+        FailNative();
+    sqlite3_reset(stmt);
+    return values;
+}
+
 qint64 TSqliteBackend::Execute(const TBoundStatement &statement)
 {
     sqlite3_stmt *stmt = Run(statement);

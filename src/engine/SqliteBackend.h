@@ -31,6 +31,7 @@ public:
     TResultSet Select(const TBoundStatement &statement) override;
     std::vector<qint64> SelectIds(const TBoundStatement &statement) override;
     void SelectEach(const TBoundStatement &statement, const std::function<void(const TRowReader &)> &row) override;
+    std::vector<qint64> SelectWhole(const TBoundStatement &statement, int columns) override;
     qint64 Execute(const TBoundStatement &statement) override;
     qint64 Insert(const TBoundStatement &statement) override;
 

@@ -13,18 +13,28 @@ const QDate Dia(2014, 3, 5);
 const QString Numero = QStringLiteral("000042");
 const QString Empresa = QStringLiteral("001");
 
+// A number stored as null.
+const double Nulo = -999;
+
 // "item:qtd" or "item/barras:qtd", one line each, stored in this order and
 // numbered 1..n unless `numeros` says otherwise.
-void Gravar(TUnidadeTeste &unidade, const QStringList &linhas, const QList<int> &numeros = {})
+void Gravar(TUnidadeTeste &unidade, const QStringList &linhas, const QList<double> &numeros = {})
 {
     for (int i = 0; i < linhas.size(); ++i) {
         const QString texto = linhas.at(i);
         const QString chave = texto.section(QLatin1Char(':'), 0, 0);
-        TLinhaTeste linha(Numero, numeros.isEmpty() ? i + 1 : numeros.at(i), Empresa, Dia, chave.section(QLatin1Char('/'), 0, 0),
+        TLinhaTeste linha(Numero, i + 1, Empresa, Dia, chave.section(QLatin1Char('/'), 0, 0),
                           texto.section(QLatin1Char(':'), 1).toDouble());
+        if (!numeros.isEmpty())
+            linha.Sequencia = numeros.at(i);
         linha.Barras = chave.section(QLatin1Char('/'), 1);
         unidade.AdicionarLinha(linha);
     }
+    const TDialect &d = unidade.Sessao().Backend().Dialect();
+    unidade.Sessao().Backend().Execute({QStringLiteral("UPDATE %1 SET \"Sequencia\" = NULL WHERE \"Sequencia\" = %2")
+                                            .arg(d.TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")),
+                                                 d.Placeholder(0)),
+                                        {Nulo}});
 }
 
 // The count's lines in their stored order as "item:qtd", each checked to hold
@@ -61,28 +71,47 @@ private slots:
 
     void renumerar_data()
     {
-        QTest::addColumn<QList<int>>("numeros");
+        QTest::addColumn<QList<double>>("numeros");
         QTest::addColumn<int>("removida");
         // Count, sum and sum of squares of the rest match 1..8, and they are not.
-        QTest::newRow("repetidos e lacunas") << QList<int>{1, 2, 2, 5, 6, 6, 7, 7, 9} << 0;
-        QTest::newRow("do meio") << QList<int>{1, 2, 3, 4, 5} << 2;
-        QTest::newRow("a última") << QList<int>{1, 2, 3, 4, 5} << 4;
-        QTest::newRow("lacuna antes") << QList<int>{1, 3, 4, 5, 6} << 3;
-        QTest::newRow("repetido e lacuna depois") << QList<int>{1, 2, 3, 3, 5} << 1;
-        QTest::newRow("fora de ordem") << QList<int>{4, 1, 3, 2} << 1;
-        QTest::newRow("a única") << QList<int>{1} << 0;
-        QTest::newRow("já certas") << QList<int>{1, 2, 3, 4} << 3;
-        QTest::newRow("zero depois da removida") << QList<int>{1, 2, 3, 0, 5, 6} << 1;
-        QTest::newRow("certas, depois baixas") << QList<int>{1, 2, 3, 4, 1, 2, 9} << 6;
-        // The third line is made 3.5 below: close to right is not right.
-        QTest::newRow("frações") << QList<int>{1, 2, 3, 4} << 3;
+        QTest::newRow("repetidos e lacunas") << QList<double>{1, 2, 2, 5, 6, 6, 7, 7, 9} << 0;
+        QTest::newRow("do meio") << QList<double>{1, 2, 3, 4, 5} << 2;
+        QTest::newRow("a última") << QList<double>{1, 2, 3, 4, 5} << 4;
+        QTest::newRow("lacuna antes") << QList<double>{1, 3, 4, 5, 6} << 3;
+        QTest::newRow("repetido e lacuna depois") << QList<double>{1, 2, 3, 3, 5} << 1;
+        QTest::newRow("fora de ordem") << QList<double>{4, 1, 3, 2} << 1;
+        QTest::newRow("a única") << QList<double>{1} << 0;
+        QTest::newRow("já certas") << QList<double>{1, 2, 3, 4} << 3;
+        QTest::newRow("zero depois da removida") << QList<double>{1, 2, 3, 0, 5, 6} << 1;
+        QTest::newRow("certas, depois baixas") << QList<double>{1, 2, 3, 4, 1, 2, 9} << 6;
+        // Close to right is not right.
+        QTest::newRow("frações") << QList<double>{1, 2, 3.5, 4} << 3;
+        // The lines after the first wrong one move by what each run of them
+        // is off; numbers that are not whole places never move.
+        QTest::newRow("todas uma acima") << QList<double>{1, 2, 3, 4, 5, 6} << 1;
+        QTest::newRow("todas duas acima") << QList<double>{1, 2, 4, 5, 6} << 1;
+        QTest::newRow("todas uma abaixo") << QList<double>{1, 5, 1, 2} << 1;
+        QTest::newRow("uma acima, a última além") << QList<double>{1, 2, 3, 4, 5, 7} << 1;
+        QTest::newRow("uma acima, a última no lugar") << QList<double>{1, 2, 3, 4, 5, 5} << 1;
+        QTest::newRow("uma acima, uma repetida no meio") << QList<double>{1, 2, 3, 4, 4, 5} << 0;
+        QTest::newRow("uma acima, a última fracionada") << QList<double>{1, 2, 3, 4, 5.5} << 1;
+        QTest::newRow("uma acima, a última nula") << QList<double>{1, 2, 3, 4, Nulo} << 1;
+        QTest::newRow("uma acima, a última enorme") << QList<double>{1, 2, 3, 4, 1e300} << 1;
+        QTest::newRow("a primeira nula") << QList<double>{Nulo, 2, 3} << 1;
+        // A few runs move by their amounts; past a few the lines are
+        // numbered one by one.
+        QTest::newRow("dois trechos") << QList<double>{1, 2, 3, 4, 6, 7, 8} << 1;
+        QList<double> alternadas;
+        for (int i = 0; i < 80; ++i)
+            alternadas << i + 1 + i % 2;
+        QTest::newRow("muitos trechos") << alternadas << 0;
     }
 
     // Whatever the numbers held, the lines end 1..n in the order they were
     // stored, and another count keeps its numbers.
     void renumerar()
     {
-        QFETCH(QList<int>, numeros);
+        QFETCH(QList<double>, numeros);
         QFETCH(int, removida);
         TUnidadeTeste unidade;
         // Another count's lines before and among this count's.
@@ -93,13 +122,6 @@ private slots:
         Gravar(unidade, linhas.mid(0, 2), numeros.mid(0, 2));
         unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 4, Empresa, Dia, QStringLiteral("OUTRA"), 1));
         Gravar(unidade, linhas.mid(2), numeros.mid(2));
-        if (QByteArray(QTest::currentDataTag()) == "frações") {
-            const TDialect &d = unidade.Sessao().Backend().Dialect();
-            unidade.Sessao().Backend().Execute(
-                {QStringLiteral("UPDATE %1 SET \"Sequencia\" = 3.5 WHERE \"Codigo do Item\" = 'I2'")
-                     .arg(d.TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"))),
-                 {}});
-        }
         unidade.Sessao().Execute(
             QStringLiteral("delete from \":N_ESTOQUE:Tab_invi\" L where L.\"Codigo do Item\" = 'I%1'").arg(removida),
             QStringLiteral("N_ESTOQUE"));

@@ -3,6 +3,8 @@
 // With --servidor the same reads run again with the tables on the PostgreSQL
 // server of TAVO_TESTE_PG ("host=... port=... user=... dbname=...", logged in
 // with TAVO_TESTE_PG_SENHA), in a database of its own created and dropped here.
+// With --remocao only the 50,000-line count is grown and only its removals are
+// timed (more of them), for work on removals without the whole run.
 
 #include "Bibliot.h"
 #include "Bipe.h"
@@ -79,6 +81,7 @@ double PicoMb()
 }
 
 std::map<QString, double> g_resumo;
+bool g_soRemocao = false;
 // A read split in two: the key handler (line stored) and the repaint after it.
 std::vector<double> g_tecla;
 std::vector<double> g_pintura;
@@ -317,7 +320,8 @@ QStringList CriarUnidade(const QString &raiz, const TConfiguracaoBanco &banco, i
 // figure is kept under `prefixo` + its key.
 void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
 {
-    const int leiturasPorTamanho = 200;
+    const int leiturasPorTamanho = g_soRemocao ? 20 : 200;
+    const int remocoesPorTamanho = g_soRemocao ? 21 : 5;
     gCod_Empresa = Empresa;
     gDiretorio = QStringLiteral("Diretorio: X:\\");
     dm.tb_Parametro_Balcao->Open();
@@ -327,7 +331,7 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
 
     std::mt19937 sorteio(7);
     int linhas = 0;
-    for (const int tamanho : {100, 10000, 50000}) {
+    for (const int tamanho : g_soRemocao ? std::vector<int>{50000} : std::vector<int>{100, 10000, 50000}) {
         // The largest count holds one item read 2,500 times, for a removal of them all.
         const int massa = tamanho == 50000 ? 2500 : 0;
         CrescerContagem(dm.Sessao(), itens, tamanho - massa, linhas);
@@ -355,7 +359,7 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
         }
         linhas += leiturasPorTamanho;
         std::vector<double> remocoes;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < remocoesPorTamanho; ++i) {
             dm.tb_Tab_invi->MoveTo(dm.tb_Tab_invi->RecordCount() / 2);
             QElapsedTimer t;
             t.start();
@@ -486,7 +490,8 @@ void MedirServidor(const TBancoDaBancada &banco, int itensDemo, bool soDivergenc
             ContagemDasDivergencias(dm.Sessao(), itens);
         else
             Medir(dm, itens, QStringLiteral("pg_"));
-        MedirDivergencias(dm, QStringLiteral("pg_"));
+        if (!g_soRemocao)
+            MedirDivergencias(dm, QStringLiteral("pg_"));
         DM = nullptr;
     }
     if (soDivergencias) {
@@ -533,10 +538,14 @@ int main(int argc, char **argv)
             soDivergencias = true;
             continue;
         }
+        if (argumento == QLatin1String("--remocao")) {
+            g_soRemocao = true;
+            continue;
+        }
         bool ok = false;
         itensDemo = argumento.toInt(&ok);
         if (!ok || itensDemo <= 0) {
-            std::fprintf(stderr, "uso: tavo-bench [ITENS] [--servidor] [--divergencias]\n");
+            std::fprintf(stderr, "uso: tavo-bench [ITENS] [--servidor] [--divergencias | --remocao]\n");
             return 2;
         }
     }
@@ -563,7 +572,8 @@ int main(int argc, char **argv)
             MedirDivergencias(dm, QString());
         } else {
             Medir(dm, itens, QString());
-            MedirDivergencias(dm, QString());
+            if (!g_soRemocao)
+                MedirDivergencias(dm, QString());
             piso = Piso(Unidade::CaminhoDiretorio(dir.path(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"),
                         itens);
             std::printf("piso (SQLite direto)\n");
