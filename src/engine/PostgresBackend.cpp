@@ -248,7 +248,13 @@ QString TPostgresBackend::Reason(const QString &text) const
 
 void TPostgresBackend::Close()
 {
-    // Ending the connection frees its advisory locks on the server.
+    // Ending the connection frees its advisory locks too, but only once the
+    // server has noticed; a station editing right after must find them free.
+    if (m_connection && !m_locks.isEmpty() && PQstatus(m_connection.get()) == CONNECTION_OK) {
+        if (PQtransactionStatus(m_connection.get()) != PQTRANS_IDLE)
+            PQclear(PQexec(m_connection.get(), "ROLLBACK"));
+        PQclear(PQexec(m_connection.get(), "SELECT pg_advisory_unlock_all()"));
+    }
     m_connection.reset();
     m_prepared.Clear();
     m_locks.clear();
