@@ -4,9 +4,11 @@
 // module with its session, the parameter row positioned, the window shown.
 // Every dialog is answered by a scripted responder.
 
+#include "BibDados.h"
 #include "Bibliot.h"
 #include "Bipe.h"
 #include "DM.h"
+#include "Query.h"
 #include "RespondedorRoteirizado.h"
 #include "Session.h"
 #include "Table.h"
@@ -70,6 +72,20 @@ struct TJanelaTeste
     }
 
     QString Cab(const char *campo) const { return DM->tb_Tab_invc->FieldByName(QString::fromUtf8(campo))->AsString(); }
+
+    // "Sequencia:Codigo:Quantidade" of every stored line of the count, in order.
+    static QStringList Linhas()
+    {
+        TDados dados(QStringLiteral("N_ESTOQUE"),
+                     QStringLiteral("select Tab_invi.\"Sequencia\", Tab_invi.\"Codigo do Item\", Tab_invi.\"Quantidade\" from "
+                                    "\":N_ESTOQUE:Tab_invi\" Tab_invi order by Tab_invi.\"Sequencia\""));
+        QStringList linhas;
+        TQuery *q = dados.GetDados();
+        for (q->First(); !q->Eof(); q->Next())
+            linhas << q->Fields(0)->AsString() + QLatin1Char(':') + q->Fields(1)->AsString() + QLatin1Char(':')
+                          + q->Fields(2)->AsString();
+        return linhas;
+    }
 
     QStringList Textos() const
     {

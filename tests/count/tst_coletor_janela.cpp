@@ -66,20 +66,6 @@ struct TColetorJanelaTeste : TJanelaTeste
         f.write(conteudo);
     }
 
-    // "Sequencia:Codigo:Quantidade" of every line of the count, in order.
-    QStringList Linhas()
-    {
-        TDados dados(QStringLiteral("N_ESTOQUE"),
-                     QStringLiteral("select Tab_invi.\"Sequencia\", Tab_invi.\"Codigo do Item\", Tab_invi.\"Quantidade\" from "
-                                    "\":N_ESTOQUE:Tab_invi\" Tab_invi order by Tab_invi.\"Sequencia\""));
-        QStringList linhas;
-        TQuery *q = dados.GetDados();
-        for (q->First(); !q->Eof(); q->Next())
-            linhas << q->Fields(0)->AsString() + QLatin1Char(':') + q->Fields(1)->AsString() + QLatin1Char(':')
-                          + q->Fields(2)->AsString();
-        return linhas;
-    }
-
     // Lines another station sees: what was committed.
     int Gravadas() { return unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")); }
 };

@@ -48,20 +48,6 @@ struct TLeituraTeste : TJanelaTeste
         QTest::keyClick(janela->cxedt_Cod_Barras, Qt::Key_Return);
     }
 
-    // "Sequencia:Codigo:Quantidade" of every stored line of the count, in order.
-    QStringList Linhas()
-    {
-        TDados dados(QStringLiteral("N_ESTOQUE"),
-                     QStringLiteral("select Tab_invi.\"Sequencia\", Tab_invi.\"Codigo do Item\", Tab_invi.\"Quantidade\" from "
-                                    "\":N_ESTOQUE:Tab_invi\" Tab_invi order by Tab_invi.\"Sequencia\""));
-        QStringList linhas;
-        TQuery *q = dados.GetDados();
-        for (q->First(); !q->Eof(); q->Next())
-            linhas << q->Fields(0)->AsString() + QLatin1Char(':') + q->Fields(1)->AsString() + QLatin1Char(':')
-                          + q->Fields(2)->AsString();
-        return linhas;
-    }
-
     void Linha(int sequencia, const char *item, double quantidade)
     {
         unidade.AdicionarLinha(TLinhaTeste(Numero, sequencia, QStringLiteral("001"), Dia, QString::fromLatin1(item), quantidade));
