@@ -78,8 +78,8 @@ QString SemFimDeFrase(QString texto)
 // longest another station waits for the count's lock.
 constexpr qint64 FatiaMs = 50;
 constexpr int LinhasPorLote = 200;
-// Writers of a file database poll for its lock instead of queueing for it: a
-// batch begun right after the last one's commit would leave them no moment.
+// Where writers poll for the database instead of queueing for it, a batch
+// begun right after the last one's commit would leave them no moment.
 constexpr qint64 FolgaMs = 10;
 
 // A batch that did not commit: none of its lines was kept.
@@ -113,7 +113,7 @@ public:
     TResultadoColetor Executar(const std::function<void(int, int)> &progresso, const std::function<bool()> &cancelar)
     {
         const int total = int(m_linhas.size());
-        const bool folga = m_dm.Sessao().Backend().Dialect().KeyLockStatement().isEmpty();
+        const bool folga = m_dm.Sessao().Backend().Dialect().WritersPoll();
         int proxima = 0;
         QElapsedTimer livre; // since the last batch's commit
         while (proxima < total) {

@@ -41,6 +41,9 @@ public:
     // Tables can be created inside a transaction, so a set of them appears
     // together or not at all.
     virtual bool CreatesTablesInTransaction() const { return true; }
+    // Writers waiting for the database poll for it instead of queueing, so a
+    // long run of writes must leave gaps between its transactions.
+    virtual bool WritersPoll() const { return false; }
     // Column type of a field in CREATE TABLE.
     virtual QString ColumnType(const TFieldDef &field) const = 0;
     // One key of an ORDER BY; `direction` is empty, "ASC" or "DESC". Nulls

@@ -19,6 +19,8 @@ public:
     // A directory's file is attached as its first table is made, which a
     // transaction forbids.
     bool CreatesTablesInTransaction() const override { return false; }
+    // A busy file is retried on a timer by every other writer.
+    bool WritersPoll() const override { return true; }
     // SQLite numbers a new row after the highest stored one, so removing the
     // last row would hand its id out again: the highest id given is kept.
     QStringList PrepareIdsStatements(const QString &alias, const QString &table) const override;
