@@ -1,6 +1,9 @@
 #include "Comando.h"
 
 #include "ConfiguracaoBanco.h"
+#include "EngineError.h"
+#include "ErroDados.h"
+#include "ReportError.h"
 #include "Session.h"
 #include "Unidade.h"
 
@@ -20,6 +23,34 @@ int Falha(const QString &comando, const QString &problema)
 {
     QTextStream(stderr) << "tavo-dados " << comando << ": " << problema << '\n';
     return SaidaErro;
+}
+
+bool PediuAjuda(const QStringList &args, const char *textoUso)
+{
+    if (args.size() != 1 || (args.first() != QLatin1String("--help") && args.first() != QLatin1String("-h")))
+        return false;
+    QTextStream(stdout) << QString::fromUtf8(textoUso);
+    return true;
+}
+
+int Protegido(const QString &comando, const std::function<int()> &trabalho, const QString &depois,
+              const std::function<void()> &aoFalhar)
+{
+    QString problema;
+    try {
+        return trabalho();
+    } catch (const EDados &e) {
+        problema = e.Mensagem();
+    } catch (const Exception &e) {
+        problema = e.Message();
+    } catch (const EReportError &e) {
+        problema = e.Message();
+    } catch (const std::exception &e) {
+        problema = QString::fromUtf8(e.what());
+    }
+    if (aoFalhar)
+        aoFalhar();
+    return Falha(comando, problema + depois);
 }
 
 bool SepararConfig(QStringList &args, QString &config, QString &problema)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TSession;
 
 namespace Comando {
@@ -15,6 +17,15 @@ constexpr int SaidaUso = 2;
 
 int Uso(const QString &comando, const QString &problema, const char *textoUso);
 int Falha(const QString &comando, const QString &problema);
+
+// "--help" or "-h" alone: the usage goes to standard output.
+bool PediuAjuda(const QStringList &args, const char *textoUso);
+
+// Runs a command's work; whatever it throws is told as the command's failure
+// on standard error, after `aoFalhar` and followed by `depois` (what became
+// of the data), instead of ending the program.
+int Protegido(const QString &comando, const std::function<int()> &trabalho, const QString &depois = QString(),
+              const std::function<void()> &aoFalhar = {});
 
 // Splits "--config ARQUIVO" off `args`; false with `problema` set when it is
 // malformed or names no file.

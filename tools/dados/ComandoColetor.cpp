@@ -37,10 +37,8 @@ int Executar(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(2);
-    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
-        QTextStream(stdout) << QString::fromUtf8(TextoUso);
+    if (Comando::PediuAjuda(args, TextoUso))
         return 0;
-    }
     QString config;
     QString problema;
     if (!Comando::SepararConfig(args, config, problema))
@@ -53,7 +51,7 @@ int Executar(int argc, char *argv[])
         return Comando::Falha(Nome, QStringLiteral("unidade de dados não encontrada: %1").arg(QDir::toNativeSeparators(pasta)));
 
     QTextStream saida(stdout);
-    try {
+    return Comando::Protegido(Nome, [&] {
         const QStringList linhas = Coletor::LerArquivo(args.at(2));
         TDM dm;
         DM = &dm;
@@ -93,13 +91,7 @@ int Executar(int argc, char *argv[])
         if (!r.Falha.isEmpty())
             return Comando::Falha(Nome, r.Falha);
         return 0;
-    } catch (const EDados &e) {
-        return Comando::Falha(Nome, e.Mensagem());
-    } catch (const EDBEngineError &e) {
-        return Comando::Falha(Nome, e.Message());
-    } catch (const std::exception &e) {
-        return Comando::Falha(Nome, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 } // namespace ComandoColetor

@@ -62,10 +62,8 @@ int ComandoDivergencias::Executar(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(2);
-    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
-        QTextStream(stdout) << QString::fromUtf8(TextoUso);
+    if (Comando::PediuAjuda(args, TextoUso))
         return 0;
-    }
     QString config;
     QString problema;
     if (!Comando::SepararConfig(args, config, problema))
@@ -90,7 +88,7 @@ int ComandoDivergencias::Executar(int argc, char *argv[])
     if (!QFileInfo(pasta).isDir())
         return Falha(QStringLiteral("unidade de dados não encontrada: %1").arg(QDir::toNativeSeparators(pasta)));
 
-    try {
+    return Comando::Protegido(Nome, [&] {
         TSession sessao;
         Comando::AbrirSessao(sessao, pasta, config);
         const std::vector<TDivergencia> linhas = Divergencias::Calcular(sessao, empresa, data);
@@ -125,11 +123,5 @@ int ComandoDivergencias::Executar(int argc, char *argv[])
             saidaPadrao << QStringLiteral(" (%1 página(s))").arg(paginas);
         saidaPadrao << ".\n";
         return 0;
-    } catch (const EDBEngineError &e) {
-        return Falha(e.Message());
-    } catch (const EReportError &e) {
-        return Falha(e.Message());
-    } catch (const std::exception &e) {
-        return Falha(QString::fromUtf8(e.what()));
-    }
+    });
 }

@@ -33,10 +33,8 @@ int Executar(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(2);
-    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
-        QTextStream(stdout) << QString::fromUtf8(TextoUso);
+    if (Comando::PediuAjuda(args, TextoUso))
         return 0;
-    }
     QString config;
     QString problema;
     if (!Comando::SepararConfig(args, config, problema))
@@ -47,7 +45,7 @@ int Executar(int argc, char *argv[])
     const QString pasta = QDir::cleanPath(args.at(0));
     if (!QFileInfo(pasta).isDir())
         return Comando::Falha(Nome, QStringLiteral("unidade de dados não encontrada: %1").arg(QDir::toNativeSeparators(pasta)));
-    try {
+    return Comando::Protegido(Nome, [&] {
         const TConfiguracaoBanco banco = config.isEmpty() ? TConfiguracaoBanco{} : TConfiguracaoBanco::Ler(config);
         TSession sessao;
         Comando::AbrirSessao(sessao, pasta, config);
@@ -60,11 +58,7 @@ int Executar(int argc, char *argv[])
         for (const QString &arquivo : r.Arquivos)
             saida << "  " << QDir::toNativeSeparators(arquivo) << '\n';
         return 0;
-    } catch (const EDados &e) {
-        return Comando::Falha(Nome, e.Mensagem());
-    } catch (const EDBEngineError &e) {
-        return Comando::Falha(Nome, e.Message());
-    }
+    });
 }
 
 } // namespace ComandoExportar

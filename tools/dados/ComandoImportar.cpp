@@ -33,10 +33,8 @@ int Executar(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(2);
-    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
-        QTextStream(stdout) << QString::fromUtf8(TextoUso);
+    if (Comando::PediuAjuda(args, TextoUso))
         return 0;
-    }
     QString config;
     QString problema;
     if (!Comando::SepararConfig(args, config, problema))
@@ -51,7 +49,7 @@ int Executar(int argc, char *argv[])
     if (!QFileInfo(pasta).isDir())
         return Comando::Falha(Nome, QStringLiteral("unidade de dados não encontrada: %1").arg(QDir::toNativeSeparators(pasta)));
     QTextStream erro(stderr);
-    try {
+    return Comando::Protegido(Nome, [&] {
         QElapsedTimer relogio;
         relogio.start();
         TSession sessao;
@@ -78,13 +76,7 @@ int Executar(int argc, char *argv[])
             saida << QStringLiteral("  %1: %2 linha(s) de %3").arg(t.Tabela).arg(t.Linhas).arg(QDir::toNativeSeparators(t.Arquivo))
                   << '\n';
         return 0;
-    } catch (const EDados &e) {
-        erro << '\n';
-        return Comando::Falha(Nome, e.Mensagem() + QStringLiteral("; nada foi alterado"));
-    } catch (const EDBEngineError &e) {
-        erro << '\n';
-        return Comando::Falha(Nome, e.Message() + QStringLiteral("; nada foi alterado"));
-    }
+    }, QStringLiteral("; nada foi alterado"), [&] { erro << '\n'; });
 }
 
 } // namespace ComandoImportar

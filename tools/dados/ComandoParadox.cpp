@@ -30,13 +30,11 @@ int Executar(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(2);
-    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
-        QTextStream(stdout) << QString::fromUtf8(TextoUso);
+    if (Comando::PediuAjuda(args, TextoUso))
         return 0;
-    }
     if (args.isEmpty() || args.size() > 2)
         return Comando::Uso(Nome, QStringLiteral("são esperados ARQUIVO.DB e, opcionalmente, SAIDA.csv"), TextoUso);
-    try {
+    return Comando::Protegido(Nome, [&] {
         if (args.size() == 1) {
             QFile saida;
             if (!saida.open(stdout, QIODevice::WriteOnly))
@@ -58,9 +56,7 @@ int Executar(int argc, char *argv[])
                                    .arg(QDir::toNativeSeparators(args.at(0)), QDir::toNativeSeparators(args.at(1)))
                             << '\n';
         return 0;
-    } catch (const EDados &e) {
-        return Comando::Falha(Nome, e.Mensagem());
-    }
+    });
 }
 
 } // namespace ComandoParadox
