@@ -7,6 +7,7 @@
 #include "Session.h"
 #include "Unidade.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -69,6 +70,23 @@ bool SepararConfig(QStringList &args, QString &config, QString &problema)
         return false;
     }
     return true;
+}
+
+int Inicio(QStringList &args, const QString &comando, const char *textoUso, QString &config)
+{
+    if (PediuAjuda(args, textoUso))
+        return 0;
+    QString problema;
+    if (!SepararConfig(args, config, problema))
+        return Uso(comando, problema, textoUso);
+    return -1;
+}
+
+int ExigirPasta(const QString &comando, const QString &pasta, const QString &qual)
+{
+    if (QFileInfo(pasta).isDir())
+        return -1;
+    return Falha(comando, QStringLiteral("%1 não encontrada: %2").arg(qual, QDir::toNativeSeparators(pasta)));
 }
 
 void AbrirSessao(TSession &sessao, const QString &pasta, const QString &config)

@@ -27,6 +27,13 @@ bool PediuAjuda(const QStringList &args, const char *textoUso);
 int Protegido(const QString &comando, const std::function<int()> &trabalho, const QString &depois = QString(),
               const std::function<void()> &aoFalhar = {});
 
+// Answers "--help" and splits "--config" off `args`: -1 to go on, else the
+// exit code, with the usage told.
+int Inicio(QStringList &args, const QString &comando, const char *textoUso, QString &config);
+
+// -1 when `pasta` is a folder, else the failure's exit code, naming it as `qual`.
+int ExigirPasta(const QString &comando, const QString &pasta, const QString &qual = QStringLiteral("unidade de dados"));
+
 // Splits "--config ARQUIVO" off `args`; false with `problema` set when it is
 // malformed or names no file.
 bool SepararConfig(QStringList &args, QString &config, QString &problema);

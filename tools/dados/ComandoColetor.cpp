@@ -37,18 +37,15 @@ int Executar(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(2);
-    if (Comando::PediuAjuda(args, TextoUso))
-        return 0;
     QString config;
-    QString problema;
-    if (!Comando::SepararConfig(args, config, problema))
-        return Comando::Uso(Nome, problema, TextoUso);
+    if (const int saida = Comando::Inicio(args, Nome, TextoUso, config); saida >= 0)
+        return saida;
     if (args.size() != 3)
         return Comando::Uso(Nome, QStringLiteral("são esperados 3 argumentos (PASTA NUMERO ARQUIVO), vieram %1").arg(args.size()),
                             TextoUso);
     const QString pasta = QDir::cleanPath(args.at(0));
-    if (!QFileInfo(pasta).isDir())
-        return Comando::Falha(Nome, QStringLiteral("unidade de dados não encontrada: %1").arg(QDir::toNativeSeparators(pasta)));
+    if (const int saida = Comando::ExigirPasta(Nome, pasta); saida >= 0)
+        return saida;
 
     QTextStream saida(stdout);
     return Comando::Protegido(Nome, [&] {

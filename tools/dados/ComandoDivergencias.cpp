@@ -62,12 +62,9 @@ int ComandoDivergencias::Executar(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(2);
-    if (Comando::PediuAjuda(args, TextoUso))
-        return 0;
     QString config;
-    QString problema;
-    if (!Comando::SepararConfig(args, config, problema))
-        return Uso(problema);
+    if (const int codigo = Comando::Inicio(args, Nome, TextoUso, config); codigo >= 0)
+        return codigo;
     if (args.size() != 4)
         return Uso(QStringLiteral("são esperados 4 argumentos (PASTA EMPRESA DATA SAIDA), vieram %1").arg(args.size()));
     const QString pasta = QDir::cleanPath(args.at(0));
@@ -85,8 +82,8 @@ int ComandoDivergencias::Executar(int argc, char *argv[])
     if (extensao != QLatin1String("csv") && extensao != QLatin1String("prn") && extensao != QLatin1String("txt")
         && extensao != QLatin1String("pdf"))
         return Uso(QStringLiteral("extensão de SAIDA desconhecida: \"%1\" (use .csv, .prn, .txt ou .pdf)").arg(saida));
-    if (!QFileInfo(pasta).isDir())
-        return Falha(QStringLiteral("unidade de dados não encontrada: %1").arg(QDir::toNativeSeparators(pasta)));
+    if (const int codigo = Comando::ExigirPasta(Nome, pasta); codigo >= 0)
+        return codigo;
 
     return Comando::Protegido(Nome, [&] {
         TSession sessao;

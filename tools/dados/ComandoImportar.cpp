@@ -33,21 +33,18 @@ int Executar(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(2);
-    if (Comando::PediuAjuda(args, TextoUso))
-        return 0;
     QString config;
-    QString problema;
-    if (!Comando::SepararConfig(args, config, problema))
-        return Comando::Uso(Nome, problema, TextoUso);
+    if (const int saida = Comando::Inicio(args, Nome, TextoUso, config); saida >= 0)
+        return saida;
     const bool contagens = args.removeAll(QStringLiteral("--contagens")) > 0;
     if (args.size() != 2)
         return Comando::Uso(Nome, QStringLiteral("são esperados ORIGEM e PASTA, vieram %1 argumento(s)").arg(args.size()), TextoUso);
     const QString origem = QDir::cleanPath(args.at(0));
     const QString pasta = QDir::cleanPath(args.at(1));
-    if (!QFileInfo(origem).isDir())
-        return Comando::Falha(Nome, QStringLiteral("unidade de origem não encontrada: %1").arg(QDir::toNativeSeparators(origem)));
-    if (!QFileInfo(pasta).isDir())
-        return Comando::Falha(Nome, QStringLiteral("unidade de dados não encontrada: %1").arg(QDir::toNativeSeparators(pasta)));
+    if (const int saida = Comando::ExigirPasta(Nome, origem, QStringLiteral("unidade de origem")); saida >= 0)
+        return saida;
+    if (const int saida = Comando::ExigirPasta(Nome, pasta); saida >= 0)
+        return saida;
     QTextStream erro(stderr);
     return Comando::Protegido(Nome, [&] {
         QElapsedTimer relogio;
