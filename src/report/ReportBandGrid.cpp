@@ -45,7 +45,7 @@ void TReportBandGrid::Write(int line, int column, const QString &text, quint8 st
     QString &chars = m_text[line];
     QByteArray &styles = m_styles[line];
     const int begin = std::max(column, 0);
-    const int end = std::min(m_columns, column + int(text.size()));
+    const int end = int(std::min<qint64>(m_columns, qint64(column) + text.size()));
     if (begin >= end)
         return;
     for (int x = begin; x < end; ++x) {

@@ -115,14 +115,16 @@ void TReportDesignReader::ReadPage(const QHash<QString, QString> &attrs)
     if (!m_design.Bands.isEmpty())
         Fail(QStringLiteral("\"page\" deve vir antes das faixas"));
     TReportPageSetup &page = m_design.Page;
-    page.Columns = Int(attrs, QStringLiteral("columns"), page.Columns, 1);
-    page.Lines = Int(attrs, QStringLiteral("lines"), page.Lines, 1);
-    page.Left = Int(attrs, QStringLiteral("left"), page.Left, 0);
-    page.Right = Int(attrs, QStringLiteral("right"), page.Right, 0);
-    page.Top = Int(attrs, QStringLiteral("top"), page.Top, 0);
-    page.Bottom = Int(attrs, QStringLiteral("bottom"), page.Bottom, 0);
-    if (page.BandWidth() < 1 || page.BodyLines() < 1)
-        Fail(QStringLiteral("as margens não deixam espaço na página"));
+    const int columns = TReportPageSetup::MaxColumns;
+    const int lines = TReportPageSetup::MaxLines;
+    page.Columns = Int(attrs, QStringLiteral("columns"), page.Columns, 1, columns);
+    page.Lines = Int(attrs, QStringLiteral("lines"), page.Lines, 1, lines);
+    page.Left = Int(attrs, QStringLiteral("left"), page.Left, 0, columns);
+    page.Right = Int(attrs, QStringLiteral("right"), page.Right, 0, columns);
+    page.Top = Int(attrs, QStringLiteral("top"), page.Top, 0, lines);
+    page.Bottom = Int(attrs, QStringLiteral("bottom"), page.Bottom, 0, lines);
+    if (const QString fault = page.Fault(); !fault.isEmpty())
+        Fail(fault);
 }
 
 void TReportDesignReader::ReadBand(const QStringList &tokens)
@@ -138,7 +140,7 @@ void TReportDesignReader::ReadBand(const QStringList &tokens)
     TReportBand band;
     band.Kind = *kind;
     band.SourceLine = m_line;
-    band.Height = Int(attrs, QStringLiteral("height"), 0, 1);
+    band.Height = Int(attrs, QStringLiteral("height"), 0, 1, TReportPageSetup::MaxLines);
     band.DataSet = attrs.value(QStringLiteral("dataset"));
     if (band.Kind == TBandKind::MasterData && band.DataSet.isEmpty())
         Fail(QStringLiteral("a faixa masterdata precisa de dataset="));
@@ -157,10 +159,10 @@ void TReportDesignReader::ReadCell(bool command, const QHash<QString, QString> &
     TReportCell cell;
     cell.IsCommand = command;
     cell.SourceLine = m_line;
-    cell.Column = Int(attrs, QStringLiteral("col"), -1, 0);
-    cell.Line = Int(attrs, QStringLiteral("line"), -1, 0);
-    cell.Width = Int(attrs, QStringLiteral("width"), -1, 1);
-    cell.Height = Int(attrs, QStringLiteral("height"), 1, 1);
+    cell.Column = Int(attrs, QStringLiteral("col"), -1, 0, TReportPageSetup::MaxColumns);
+    cell.Line = Int(attrs, QStringLiteral("line"), -1, 0, TReportPageSetup::MaxLines);
+    cell.Width = Int(attrs, QStringLiteral("width"), -1, 1, TReportPageSetup::MaxColumns);
+    cell.Height = Int(attrs, QStringLiteral("height"), 1, 1, TReportPageSetup::MaxLines);
     if (command) {
         cell.Command = CommandBytes(*content);
     } else {
@@ -213,7 +215,8 @@ QHash<QString, QString> TReportDesignReader::Attributes(const QStringList &token
     return attrs;
 }
 
-int TReportDesignReader::Int(const QHash<QString, QString> &attrs, const QString &key, int fallback, int minimum) const
+int TReportDesignReader::Int(const QHash<QString, QString> &attrs, const QString &key, int fallback, int minimum,
+                             int maximum) const
 {
     if (!attrs.contains(key)) {
         if (fallback < minimum)
@@ -222,8 +225,10 @@ int TReportDesignReader::Int(const QHash<QString, QString> &attrs, const QString
     }
     bool ok = false;
     const int value = attrs.value(key).toInt(&ok);
-    if (!ok || value < minimum)
+    if (!ok)
         Fail(QStringLiteral("valor inválido para %1: \"%2\"").arg(key, attrs.value(key)));
+    if (value < minimum || value > maximum)
+        Fail(QStringLiteral("valor inválido para %1: \"%2\" (de %3 a %4)").arg(key, attrs.value(key)).arg(minimum).arg(maximum));
     return value;
 }
 
@@ -266,17 +271,21 @@ void TReportDesignReader::Check(const TReportDesign &design)
     auto fail = [&](int line, const QString &detail) {
         throw EReportError::AtLine(design.SourceName, line, detail);
     };
+    if (const QString fault = page.Fault(); !fault.isEmpty())
+        fail(design.Bands.isEmpty() ? 0 : design.Bands.first().SourceLine, fault);
     for (const TReportBand &band : design.Bands) {
         for (const TReportCell &cell : band.Cells) {
-            if (cell.Column < 0 || cell.Width < 1 || cell.Column + cell.Width > page.BandWidth())
+            if (cell.Column < 0 || cell.Width < 1 || qint64(cell.Column) + cell.Width > page.BandWidth())
                 fail(cell.SourceLine, QStringLiteral("a célula sai da faixa (colunas 0 a %1)").arg(page.BandWidth() - 1));
-            if (cell.Line < 0 || cell.Height < 1 || cell.Line + cell.Height > band.Height)
+            if (cell.Line < 0 || cell.Height < 1 || qint64(cell.Line) + cell.Height > band.Height)
                 fail(cell.SourceLine, QStringLiteral("a célula sai da faixa (linhas 0 a %1)").arg(band.Height - 1));
             if (cell.IsCommand)
                 continue;
             TNumberFormat number;
             if (!cell.NumberFormat.isEmpty() && !TReportFormat::ParseNumberFormat(cell.NumberFormat, &number))
-                fail(cell.SourceLine, QStringLiteral("formato numérico inválido \"%1\" (ex.: %2.2f)").arg(cell.NumberFormat));
+                fail(cell.SourceLine, QStringLiteral("formato numérico inválido \"%1\" (ex.: %2; largura e decimais até %3)")
+                                          .arg(cell.NumberFormat, QStringLiteral("%2.2f"),
+                                               QString::number(TNumberFormat::MaxDigits)));
             try {
                 TReportExpression::Compile(cell.Text);
             } catch (const EReportError &e) {
@@ -288,11 +297,11 @@ void TReportDesignReader::Check(const TReportDesign &design)
         const TReportBand *band = design.Band(kind);
         return band ? band->Height : 0;
     };
-    const int fixed = height(TBandKind::PageHeader) + height(TBandKind::PageFooter);
+    const qint64 fixed = qint64(height(TBandKind::PageHeader)) + height(TBandKind::PageFooter);
     for (TBandKind kind : {TBandKind::PageHeader, TBandKind::PageFooter, TBandKind::MasterData, TBandKind::MasterFooter}) {
         const TReportBand *band = design.Band(kind);
         const bool body = kind == TBandKind::MasterData || kind == TBandKind::MasterFooter;
-        if (band && fixed + (body ? band->Height : 0) > page.BodyLines())
+        if (band && (band->Height < 1 || fixed + (body ? band->Height : 0) > page.BodyLines()))
             fail(band->SourceLine, QStringLiteral("as faixas não cabem nas %1 linhas da página").arg(page.BodyLines()));
     }
 }

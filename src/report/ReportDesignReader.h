@@ -26,7 +26,7 @@ private:
     void ReadBand(const QStringList &tokens);
     void ReadCell(bool command, const QHash<QString, QString> &attrs, const std::optional<QString> &content);
     QHash<QString, QString> Attributes(const QStringList &tokens, int first, const QStringList &allowed) const;
-    int Int(const QHash<QString, QString> &attrs, const QString &key, int fallback, int minimum) const;
+    int Int(const QHash<QString, QString> &attrs, const QString &key, int fallback, int minimum, int maximum) const;
     QByteArray CommandBytes(const QString &content) const;
     [[noreturn]] void Fail(const QString &detail) const;
 

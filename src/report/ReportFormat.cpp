@@ -100,10 +100,20 @@ bool TReportFormat::ParseNumberFormat(const QString &pattern, TNumberFormat *for
     const QRegularExpressionMatch m = NumberPattern().match(pattern);
     if (!m.hasMatch())
         return false;
+    // Digits past the bound fail toInt or the comparison alike.
+    const auto digits = [](const QString &text, int fallback) {
+        bool ok = true;
+        const int value = text.isEmpty() ? fallback : text.toInt(&ok);
+        return ok && value <= TNumberFormat::MaxDigits ? value : -1;
+    };
+    const int width = digits(m.captured(2), 0);
+    const int decimals = digits(m.captured(3), 2);
+    if (width < 0 || decimals < 0)
+        return false;
     format->LeftAlign = !m.captured(1).isEmpty();
-    format->Width = m.captured(2).toInt();
+    format->Width = width;
     format->Kind = char(m.captured(4).at(0).unicode());
-    format->Decimals = format->Kind == 'd' ? 0 : (m.captured(3).isEmpty() ? 2 : m.captured(3).toInt());
+    format->Decimals = format->Kind == 'd' ? 0 : decimals;
     return true;
 }
 

@@ -8,6 +8,10 @@
 // A parsed printf-like number pattern "%[-][width][.decimals]f|d|n".
 struct TNumberFormat
 {
+    // Widest field and most decimals a pattern may ask for: a cell is at most
+    // a page wide, and a double has nothing to show past that.
+    static constexpr int MaxDigits = 100;
+
     bool LeftAlign = false;
     int Width = 0;
     int Decimals = 2;
@@ -22,6 +26,8 @@ public:
     // s ss zzz; "mm" right after an hour means minutes; '...' and "..." are literal.
     static QString DateTime(const QDateTime &value, const QString &pattern);
 
+    // False for anything but the pattern above, and for a width or decimals
+    // past TNumberFormat::MaxDigits.
     static bool ParseNumberFormat(const QString &pattern, TNumberFormat *format);
     static QString Number(double value, const TNumberFormat &format, QChar decimal);
 

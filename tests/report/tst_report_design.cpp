@@ -3,6 +3,7 @@
 #include "Report.h"
 #include "ReportDesignReader.h"
 #include "ReportError.h"
+#include "ReportMemoryDataSet.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,9 @@ private slots:
     void HandWrittenDesignWithCommentsAndCrLf();
     void BrokenDesignNamesTheLine_data();
     void BrokenDesignNamesTheLine();
+    void LargestPageIsLaidOut();
+    void DesignBuiltInCodeIsChecked_data();
+    void DesignBuiltInCodeIsChecked();
     void MissingTemplateGivesEmptyDesign();
     void BrokenFileLeavesDesignEmpty();
 };
@@ -161,6 +165,33 @@ void TstReportDesign::BrokenDesignNamesTheLine_data()
                                                 << 5 << QStringLiteral("continuação de texto");
     QTest::newRow("page after band") << kHead + QStringLiteral("band pageheader height=1\npage columns=80\n") << 4
                                      << QStringLiteral("antes das faixas");
+    // Sizes no page has: refused by name and bound, before any sum can
+    // overflow or any layout take gigabytes.
+    QTest::newRow("page 2,000,000,000 square") << QStringLiteral("tavo-report 1\npage columns=2000000000 lines=2000000000\n")
+                                               << 2 << QStringLiteral("valor inválido para columns: \"2000000000\" (de 1 a 1000)");
+    QTest::newRow("page of 50 million lines") << QStringLiteral("tavo-report 1\npage lines=50000000\n") << 2
+                                              << QStringLiteral("(de 1 a 10000)");
+    QTest::newRow("page 1,001 columns") << QStringLiteral("tavo-report 1\npage columns=1001\n") << 2
+                                        << QStringLiteral("(de 1 a 1000)");
+    QTest::newRow("margins near int max") << QStringLiteral("tavo-report 1\npage columns=1000 left=2147483647 right=2147483647\n")
+                                          << 2 << QStringLiteral("valor inválido para left");
+    QTest::newRow("margins past the page") << QStringLiteral("tavo-report 1\npage columns=1000 left=600 right=400\n") << 2
+                                           << QStringLiteral("as margens não deixam espaço");
+    QTest::newRow("column near int max") << kHead + QStringLiteral("band pageheader height=1\ntext col=2147483640 line=0 width=100 |x|\n")
+                                         << 4 << QStringLiteral("valor inválido para col: \"2147483640\" (de 0 a 1000)");
+    QTest::newRow("line near int max") << kHead + QStringLiteral("band pageheader height=1\ncommand col=0 line=2147483647 width=5 |#27|\n")
+                                       << 4 << QStringLiteral("valor inválido para line");
+    QTest::newRow("band heights near int max")
+        << kHead + QStringLiteral("band pageheader height=2147483647\nband pagefooter height=2147483647\n") << 3
+        << QStringLiteral("valor inválido para height: \"2147483647\" (de 1 a 10000)");
+    QTest::newRow("format width 2,000,000,000") << kHead + QStringLiteral("band pageheader height=1\ntext col=0 line=0 width=9 format=%2000000000.2f |x|\n")
+                                                << 4 << QStringLiteral("formato numérico inválido \"%2000000000.2f\" (ex.: %2.2f; largura e decimais até 100)");
+    QTest::newRow("format 2,000,000,000 decimals") << kHead + QStringLiteral("band pageheader height=1\ntext col=0 line=0 width=9 format=%.2000000000f |x|\n")
+                                                   << 4 << QStringLiteral("formato numérico inválido \"%.2000000000f\"");
+    QTest::newRow("format width past int") << kHead + QStringLiteral("band pageheader height=1\ntext col=0 line=0 width=9 format=%99999999999.2f |x|\n")
+                                           << 4 << QStringLiteral("formato numérico inválido");
+    QTest::newRow("format 101 decimals") << kHead + QStringLiteral("band pageheader height=1\ntext col=0 line=0 width=9 format=%.101f |x|\n")
+                                         << 4 << QStringLiteral("formato numérico inválido");
     QTest::newRow("bands taller than page") << kHead + QStringLiteral("band pageheader height=6\nband pagefooter height=3\nband masterdata height=2 dataset=d\n")
                                             << 5 << QStringLiteral("não cabem nas 10 linhas");
 }
@@ -179,6 +210,70 @@ void TstReportDesign::BrokenDesignNamesTheLine()
         QVERIFY2(e.Message().startsWith(where), qPrintable(e.Message()));
         QVERIFY2(e.Message().contains(detail), qPrintable(e.Message()));
     }
+}
+
+// The bounds themselves are pages the engine lays out.
+void TstReportDesign::LargestPageIsLaidOut()
+{
+    TReportMemoryDataSet data(QStringLiteral("d"), {QStringLiteral("n")});
+    data.AddRow({1.5});
+    TReport report;
+    report.AddDataSet(&data);
+    report.LoadFromText(QStringLiteral("tavo-report 1\npage columns=1000 lines=10000 left=0 right=0\n"
+                                       "band masterdata height=1 dataset=d\n"
+                                       "text col=0 line=0 width=1000 format=%100.100f |[d.\"n\"]|\n"));
+    const QList<TPreparedPage> pages = report.Prepare();
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.first().LineCount(), 10000);
+    const QString number = QStringLiteral("1,5") + QString(99, QLatin1Char('0'));
+    QCOMPARE(pages.first().Line(0).Text, number);
+}
+
+void TstReportDesign::DesignBuiltInCodeIsChecked_data()
+{
+    QTest::addColumn<TReportDesign>("design");
+    QTest::addColumn<QString>("detail");
+
+    TReportCell cell;
+    cell.Width = 5;
+    cell.SourceLine = 7;
+    TReportBand band;
+    band.Cells.append(cell);
+    TReportDesign design;
+    design.Bands.append(band);
+
+    TReportDesign wide = design;
+    wide.Page.Columns = 2000000000;
+    QTest::newRow("2,000,000,000 columns") << wide << QStringLiteral("a página tem 2000000000 colunas (de 1 a 1000)");
+    TReportDesign margins = design;
+    margins.Page.Left = 2147483647;
+    margins.Page.Right = 2147483647;
+    QTest::newRow("margins near int max") << margins << QStringLiteral("as margens não deixam espaço");
+    TReportDesign column = design;
+    column.Bands.first().Cells.first().Column = 2147483640;
+    column.Bands.first().Cells.first().Width = 100;
+    QTest::newRow("column near int max") << column << QStringLiteral("a célula sai da faixa (colunas 0 a 82)");
+    TReportDesign line = design;
+    line.Bands.first().Cells.first().Line = 2147483647;
+    QTest::newRow("line near int max") << line << QStringLiteral("a célula sai da faixa (linhas 0 a 0)");
+    TReportDesign heights = design;
+    heights.Bands.first().Height = 2147483647;
+    heights.Bands.append(TReportBand{TBandKind::PageFooter, 2147483647, {}, {}, 9});
+    QTest::newRow("band heights near int max") << heights << QStringLiteral("as faixas não cabem nas 62 linhas");
+}
+
+void TstReportDesign::DesignBuiltInCodeIsChecked()
+{
+    QFETCH(TReportDesign, design);
+    QFETCH(QString, detail);
+    TReport report;
+    try {
+        report.SetDesign(design);
+        QFAIL("the design was accepted");
+    } catch (const EReportError &e) {
+        QVERIFY2(e.Message().contains(detail), qPrintable(e.Message()));
+    }
+    QVERIFY(report.Design().IsEmpty());
 }
 
 void TstReportDesign::MissingTemplateGivesEmptyDesign()
