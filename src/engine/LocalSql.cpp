@@ -487,18 +487,26 @@ private:
         }
     }
 
+    // NOT and parentheses nest by recursion; past kMaxDepth the statement is
+    // refused before the stack runs out.
     void Negation()
     {
-        if (AcceptWord(QLatin1StringView("NOT"))) {
-            Put(QStringLiteral("NOT"));
-            Negation();
-            return;
-        }
-        if (AcceptSymbol(QLatin1StringView("("))) {
-            OpenParen();
-            Condition();
-            ExpectSymbol(QLatin1StringView(")"));
-            CloseParen();
+        if (AtWord(QLatin1StringView("NOT")) || AtSymbol(QLatin1StringView("("))) {
+            if (m_depth >= kMaxDepth)
+                throw EDBEngineError(QStringLiteral("Comando SQL com mais de %1 níveis de parênteses ou NOT").arg(kMaxDepth),
+                                     DBIERR_SYNTAX);
+            ++m_depth;
+            if (AcceptWord(QLatin1StringView("NOT"))) {
+                Put(QStringLiteral("NOT"));
+                Negation();
+            } else {
+                Next();
+                OpenParen();
+                Condition();
+                ExpectSymbol(QLatin1StringView(")"));
+                CloseParen();
+            }
+            --m_depth;
             return;
         }
         Predicate();
@@ -812,6 +820,8 @@ private:
     QString m_out;
     bool m_tight = false;
     QVariantList m_binds;
+    static constexpr int kMaxDepth = 200;
+    int m_depth = 0;
 };
 
 } // namespace

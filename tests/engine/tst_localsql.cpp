@@ -165,6 +165,8 @@ private slots:
     void refusesOutsideDialect();
     void syntaxErrors_data();
     void syntaxErrors();
+    void nestingIsBounded_data();
+    void nestingIsBounded();
     void runsOnSqlite();
 };
 
@@ -551,6 +553,40 @@ void TstLocalSql::syntaxErrors()
     QVERIFY2(error, "translated");
     QVERIFY2(error->HasCode(DBIERR_SYNTAX), qPrintable(error->Message()));
     QVERIFY(!error->Message().isEmpty());
+}
+
+void TstLocalSql::nestingIsBounded_data()
+{
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<bool>("accepted");
+    const auto nested = [](int parentheses, int nots) {
+        return QStringLiteral(R"(select * from Tab_invc where )") + QString(parentheses, QLatin1Char('('))
+               + QStringLiteral("not ").repeated(nots) + QStringLiteral(R"("Situacao" = 'x')")
+               + QString(parentheses, QLatin1Char(')'));
+    };
+    QTest::newRow("200 parentheses") << nested(200, 0) << true;
+    QTest::newRow("200 not") << nested(0, 200) << true;
+    QTest::newRow("100 parentheses, 100 not") << nested(100, 100) << true;
+    QTest::newRow("201 parentheses") << nested(201, 0) << false;
+    QTest::newRow("201 not") << nested(0, 201) << false;
+    QTest::newRow("100 parentheses, 101 not") << nested(100, 101) << false;
+    QTest::newRow("10,000 parentheses") << nested(10000, 0) << false;
+    QTest::newRow("50,000 not") << nested(0, 50000) << false;
+}
+
+void TstLocalSql::nestingIsBounded()
+{
+    QFETCH(QString, local);
+    QFETCH(bool, accepted);
+    const TFakeDialect dialect;
+    const auto error = ErrorOf(local, MakeContext(dialect, QStringLiteral("N_ESTOQUE")));
+    if (accepted) {
+        QVERIFY2(!error, error ? qPrintable(error->Message()) : "");
+        return;
+    }
+    QVERIFY2(error, "translated");
+    QVERIFY(error->HasCode(DBIERR_SYNTAX));
+    QCOMPARE(error->Message(), QStringLiteral("Comando SQL com mais de 200 níveis de parênteses ou NOT"));
 }
 
 namespace {
