@@ -7,11 +7,19 @@
 TConfiguracaoBanco TConfiguracaoBanco::Ler(const QString &arquivoIni)
 {
     const QString secao = QStringLiteral("BANCO");
-    const auto ler = [&](const char *chave, const QString &padrao = QString()) {
-        return Ler_Ini_De(arquivoIni, secao, QString::fromLatin1(chave), padrao).trimmed();
+    // The server's library reads C strings: a NUL would cut the value short
+    // without a word, so the value is refused (never shown: it may be the password).
+    const auto bruto = [&](const char *chave, const QString &padrao) {
+        const QString valor = Ler_Ini_De(arquivoIni, secao, QString::fromLatin1(chave), padrao);
+        if (valor.contains(QChar(QChar::Null)))
+            throw EDBEngineError(QStringLiteral("TavoQuadrel.ini: %1 contém um caractere nulo na seção [BANCO]")
+                                     .arg(QString::fromLatin1(chave)),
+                                 DBIERR_GENERIC);
+        return valor;
     };
+    const auto ler = [&](const char *chave, const QString &padrao = QString()) { return bruto(chave, padrao).trimmed(); };
     TConfiguracaoBanco c;
-    c.Senha = Ler_Ini_De(arquivoIni, secao, QStringLiteral("SENHA"), QString::fromLatin1(SenhaPadrao));
+    c.Senha = bruto("SENHA", QString::fromLatin1(SenhaPadrao));
     const QString local = ler("UNIDADE_LOCAL").toUpper();
     if (local == QLatin1String("SIM") || local == QLatin1String("S"))
         c.UnidadeLocal = true;

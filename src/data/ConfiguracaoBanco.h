@@ -30,7 +30,8 @@ struct TConfiguracaoBanco
     // Reads `arquivoIni`; a missing file or section is SQLite with the
     // default password. Throws EDBEngineError naming the key for an unknown
     // driver, a bad port, a server without a database, an SSL mode libpq
-    // does not know or an UNIDADE_LOCAL that is neither SIM nor NAO.
+    // does not know, an UNIDADE_LOCAL that is neither SIM nor NAO, or a value
+    // holding a NUL character.
     static TConfiguracaoBanco Ler(const QString &arquivoIni);
 
     // Points the session at the server, when there is one; the password is

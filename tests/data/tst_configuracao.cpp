@@ -118,6 +118,11 @@ void TstConfiguracao::erros_data()
     QTest::newRow("porta fora da faixa") << S("[BANCO]\r\nDRIVER=POSTGRESQL\r\nPORTA=70000\r\nBANCO=x\r\n") << S("PORTA");
     QTest::newRow("sem banco") << S("[BANCO]\r\nDRIVER=POSTGRESQL\r\nSERVIDOR=loja\r\n") << S("BANCO");
     QTest::newRow("ssl desconhecido") << S("[BANCO]\r\nDRIVER=POSTGRESQL\r\nBANCO=x\r\nSSL=sempre\r\n") << S("SSL");
+    const QString nulo(QChar::Null);
+    QTest::newRow("nulo no banco") << S("[BANCO]\r\nDRIVER=POSTGRESQL\r\nBANCO=tavo") + nulo + S("x\r\n") << S("BANCO contém um caractere nulo");
+    QTest::newRow("nulo na senha") << S("[BANCO]\r\nSENHA=se") + nulo + S("gredo\r\n") << S("SENHA contém um caractere nulo");
+    QTest::newRow("nulo no servidor") << S("[BANCO]\r\nDRIVER=POSTGRESQL\r\nSERVIDOR=loja") + nulo + S("\r\nBANCO=x\r\n")
+                                      << S("SERVIDOR contém");
     QTest::newRow("unidade local ambígua") << S("[BANCO]\r\nUNIDADE_LOCAL=talvez\r\n") << S("UNIDADE_LOCAL");
 }
 
