@@ -123,6 +123,8 @@ int TInicializacao::Executar(const QStringList &argumentos, const TAmbienteInici
                                                                : ambiente.NomeInstancia);
     std::unique_ptr<TDM> dm;
     std::unique_ptr<QWidget> janela;
+    // A start that ended in an error tells scripts and the launcher's log so.
+    int codigo = 0;
     try {
         TRetencao retencao;
 
@@ -145,6 +147,7 @@ int TInicializacao::Executar(const QStringList &argumentos, const TAmbienteInici
         const TUnidadeResolvida unidade = TResolvedorUnidade::DoAmbiente(ambiente.Variaveis).Resolver(letra, empresa);
         if (!unidade.Encontrada()) {
             TMensagens::MSG_Erro(unidade.Erro);
+            codigo = 1;
         } else {
             gDiretorio = unidade.Letra;
             Guardar_Argumentos(empresa, controle);
@@ -172,7 +175,8 @@ int TInicializacao::Executar(const QStringList &argumentos, const TAmbienteInici
         }
     } catch (...) {
         TAplicacao::Reportar(std::current_exception());
+        codigo = 1;
     }
     Encerrar(janela, dm);
-    return 0;
+    return codigo;
 }

@@ -38,6 +38,8 @@ public:
     static QString Titulo();
 
     // argumentos: the command line without the program's name (company,
-    // daily control number, drive letter). Returns the exit code.
+    // daily control number, drive letter). Returns the exit code: 0 after the
+    // main window closed or when a running copy was shown, 1 when start-up
+    // ended in an error.
     static int Executar(const QStringList &argumentos, const TAmbienteInicio &ambiente = {});
 };

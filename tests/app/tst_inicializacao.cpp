@@ -159,10 +159,11 @@ private:
         return ambiente;
     }
 
-    // After every run: exit code 0, nothing left behind.
-    void Verificar_Encerramento(int codigo)
+    // After every run: 0 when the window ran, 1 after a start-up error, so a
+    // script can tell them apart; nothing left behind.
+    void Verificar_Encerramento(int codigo, int esperado)
     {
-        QCOMPARE(codigo, 0);
+        QCOMPARE(codigo, esperado);
         QVERIFY(DM == nullptr);
         QVERIFY(fJanela.isNull());
     }
@@ -237,7 +238,7 @@ private slots:
         QVERIFY2(texto.contains(mensagem), qPrintable(texto));
         QVERIFY2(!texto.contains(QStringLiteral("segredo-xyz")), qPrintable(texto));
         QCOMPARE(fJanelasCriadas, 0);
-        Verificar_Encerramento(codigo);
+        Verificar_Encerramento(codigo, 1);
     }
 
     // The drive's own files on a network file system would be shared by
@@ -289,7 +290,7 @@ private slots:
             QVERIFY(!fObservado.Rodou);
             QCOMPARE(fJanelasCriadas, 0);
         }
-        Verificar_Encerramento(codigo);
+        Verificar_Encerramento(codigo, rede.isEmpty() ? 0 : 1);
     }
 
     // The program reaches the drive's tables on the server the settings name.
@@ -314,7 +315,7 @@ private slots:
         QVERIFY(fObservado.Rodou);
         QVERIFY(fObservado.SessaoAberta);
         QCOMPARE(fObservado.Parametro, QStringLiteral("001"));
-        Verificar_Encerramento(codigo);
+        Verificar_Encerramento(codigo, 0);
     }
 
     void inicia_na_unidade_data()
@@ -373,7 +374,7 @@ private slots:
         QCOMPARE(o.Controle, controle);
         QCOMPARE(o.Parametro, parametro);
         QCOMPARE(fJanelasCriadas, 1);
-        Verificar_Encerramento(codigo);
+        Verificar_Encerramento(codigo, 0);
     }
 
     void unidade_ausente_data()
@@ -407,7 +408,7 @@ private slots:
         QVERIFY(!fObservado.Rodou);
         QVERIFY(gCod_Empresa.isEmpty());
         QVERIFY(gDiretorio.isEmpty());
-        Verificar_Encerramento(codigo);
+        Verificar_Encerramento(codigo, 1);
     }
 
     // P_BALWIN lives alone in VENDAS: without it the parameter table cannot open.
@@ -423,7 +424,7 @@ private slots:
         QVERIFY2(respondedor.Pedidos().front().Texto.contains("P_BALWIN"), qPrintable(respondedor.Pedidos().front().Texto));
         QCOMPARE(fJanelasCriadas, 0);
         QVERIFY(!fObservado.Rodou);
-        Verificar_Encerramento(codigo);
+        Verificar_Encerramento(codigo, 1);
     }
 
     // A data file that is empty or not a database ends the start with a
@@ -467,7 +468,7 @@ private slots:
         QCOMPARE(depois.size(), conteudo.size());
         QCOMPARE(depois, conteudo);
         QVERIFY(!QFile::exists(arquivo + QStringLiteral("-wal")));
-        Verificar_Encerramento(codigo);
+        Verificar_Encerramento(codigo, 1);
     }
 
     void falha_ao_mostrar_a_janela_data()
@@ -515,7 +516,7 @@ private slots:
         }
         QCOMPARE(fJanelasCriadas, 1);
         QVERIFY(!fObservado.Rodou);
-        Verificar_Encerramento(codigo);
+        Verificar_Encerramento(codigo, 1);
     }
 
     // The real main window: its first showing opens the working tables.
@@ -540,7 +541,7 @@ private slots:
 
         const int codigo = TInicializacao::Executar({"001", "000123", "X"}, ambiente);
 
-        QCOMPARE(codigo, 0);
+        QCOMPARE(codigo, semEstoque ? 1 : 0);
         QVERIFY(DM == nullptr);
         QCOMPARE(fObservado.Rodou, !semEstoque);
         if (semEstoque) {
@@ -572,7 +573,7 @@ private slots:
         QVERIFY(continuou);
         QCOMPARE(respondedor.Pedidos().size(), size_t(1));
         QCOMPARE(respondedor.Pedidos().front().Texto, QStringLiteral("Registro perdido"));
-        Verificar_Encerramento(codigo);
+        Verificar_Encerramento(codigo, 0);
     }
 
     // A copy is already running: this one asks it to show itself and ends
@@ -614,7 +615,7 @@ private slots:
 
         QVERIFY(restaurada);
         QCOMPARE(respondedor.Pedidos().size(), size_t(0));
-        Verificar_Encerramento(codigo);
+        Verificar_Encerramento(codigo, 0);
     }
 };
 
