@@ -6,7 +6,8 @@
 # registers it also as <name>_x11 (label "janela"): on the X server :99 with
 # a window manager, as tools/testes.sh starts them (Xvfb and openbox), where
 # focus, keys and window frames behave as on a desktop; without that server
-# the run is skipped.
+# the run is skipped: tavo_com_x11 (tests/support) looks for it before Qt
+# starts, since Qt aborts without one and CTest reads no crashed output.
 function(tavo_add_test name)
   cmake_parse_arguments(T "BACKENDS;JANELA" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -26,11 +27,12 @@ function(tavo_add_test name)
       TIMEOUT 300)
   endif()
   if(T_JANELA)
-    add_test(NAME ${name}_x11 COMMAND ${name})
+    add_dependencies(${name} tavo_com_x11)
+    add_test(NAME ${name}_x11 COMMAND tavo_com_x11 $<TARGET_FILE:${name}>)
     set_tests_properties(${name}_x11 PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=xcb;DISPLAY=:99;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=0"
       LABELS "${T_LABELS};janela"
-      SKIP_REGULAR_EXPRESSION "could not connect to display"
+      SKIP_REGULAR_EXPRESSION "SKIP   : [^\n]*::initTestCase\\(\\)"
       RESOURCE_LOCK x11_99
       TIMEOUT 300)
   endif()
