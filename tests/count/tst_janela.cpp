@@ -257,7 +257,7 @@ private slots:
     }
 
     // A header that cannot be stored (a daily control number wider than its
-    // field) leaves no count open for reading, and says why.
+    // field) leaves no count open for reading, and says why in one message.
     void novoQueNaoGravaNaoFicaEmAdicao()
     {
         TJanelaTeste t;
@@ -266,9 +266,9 @@ private slots:
         t.respostas.Limpar();
         j.act_Novo->trigger();
         const QStringList textos = t.Textos();
-        QCOMPARE(textos.size(), 2);
+        QCOMPARE(textos.size(), 1);
+        QVERIFY2(textos.at(0).startsWith(QStringLiteral("Não foi possível inserir novo registro !\r\n")), qPrintable(textos.at(0)));
         QVERIFY2(textos.at(0).contains(QStringLiteral("Numero_Controle_Dia")), qPrintable(textos.at(0)));
-        QCOMPARE(textos.at(1), QStringLiteral("Não foi possível inserir novo registro !"));
         QVERIFY(j.Modo_Form() != TModoForm::Adicao);
         QVERIFY(j.cxedt_Cod_Barras->isReadOnly());
         QVERIFY(!j.IsChanged());
