@@ -218,12 +218,15 @@ TResultadoLock TDM::LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg)
             }
             return {};
         } catch (const EDBEngineError &e) {
-            if (Tentativas < 6) {
-                Pausa();
-                continue;
-            }
-            if (e.HasCode(DBIERR_LOCKED))
+            // Only another station's lock may go away by waiting; any other
+            // failure would come back the same, and is told at once.
+            if (e.HasCode(DBIERR_LOCKED)) {
+                if (Tentativas < 6) {
+                    Pausa();
+                    continue;
+                }
                 return {TResultadoLock::EmUso, e.Message()};
+            }
             if (e.HasCode(DBIERR_KEYVIOL))
                 return {TResultadoLock::Duplicado, e.Message()};
             return {TResultadoLock::Falhou, e.Message()};

@@ -32,8 +32,9 @@ public:
 
     // Positions tb_Parametro_Balcao on the row of gCod_Empresa; no row: stays.
     void CarregaParametros();
-    // One edit, post or delete of `Tabela`, retried while the engine reports
-    // errors; shows nothing (the window asks and tells, see TTravaRegistro).
+    // One edit, post or delete of `Tabela`; a record held by another
+    // station is tried 7 times, 500 ms apart, any other failure comes back at
+    // once. Shows nothing (the window asks and tells, see TTravaRegistro).
     [[nodiscard]] TResultadoLock LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg);
 
     // Undo's delete: the current header goes only when the database holds no

@@ -300,18 +300,56 @@ private slots:
         DM->tb_Tab_invc->Append();
         DM->tb_Tab_invc->FieldByName(QStringLiteral("Numero do Lancamento"))->SetAsString(QStringLiteral("000001"));
         DM->tb_Tab_invc->FieldByName(QStringLiteral("Codigo da Empresa"))->SetAsString(QStringLiteral("002"));
+        // A key never frees itself by waiting: told at once, without retries.
         QCOMPARE(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar).Desfecho, TResultadoLock::Duplicado);
         QVERIFY(m.respostas.Pedidos().empty());
-        QCOMPARE(pausas, 6);
-        pausas = 0;
+        QCOMPARE(pausas, 0);
         QVERIFY(!TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, true).Ok());
         QCOMPARE(Textos(m.respostas), QStringList{QStringLiteral("Registro duplicado!\rTAB_INVC.DB")});
+        QCOMPARE(pausas, 0);
         // The pending insert stays for the operator to mend.
         QCOMPARE(DM->tb_Tab_invc->State(), TDataSetState::dsInsert);
-        // Each call starts counting afresh.
-        pausas = 0;
-        QVERIFY(!TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, false).Ok());
-        QCOMPARE(pausas, 6);
+    }
+
+    // Only a lock held elsewhere is retried (7 tries, 6 pauses, each call
+    // counting afresh); every other failure comes back at the first try.
+    void lockRecordSoRepeteTravas_data()
+    {
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<int>("desfecho");
+        QTest::addColumn<int>("pausasEsperadas");
+        QTest::newRow("travado por outra estação") << QStringLiteral("trava") << int(TResultadoLock::EmUso) << 6;
+        QTest::newRow("campo largo demais") << QStringLiteral("largura") << int(TResultadoLock::Falhou) << 0;
+        QTest::newRow("excluído por outra estação") << QStringLiteral("excluido") << int(TResultadoLock::Falhou) << 0;
+    }
+
+    void lockRecordSoRepeteTravas()
+    {
+        QFETCH(QString, falha);
+        QFETCH(int, desfecho);
+        QFETCH(int, pausasEsperadas);
+        TModulo m;
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000042"), QStringLiteral("001"), Dia));
+        DM->tb_Tab_invc->Open();
+        std::unique_ptr<TOutraEstacao> outra;
+        TTipoNaveg tipo = TTipoNaveg::tnEditar;
+        if (falha == QLatin1String("trava")) {
+            outra = std::make_unique<TOutraEstacao>(m.unidade.Raiz(), QStringLiteral("000042"));
+        } else if (falha == QLatin1String("largura")) {
+            QVERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar).Ok());
+            DM->tb_Tab_invc->FieldByName(QStringLiteral("Numero_Controle_Dia"))->SetAsString(QString(40, QLatin1Char('9')));
+            tipo = TTipoNaveg::tnSalvar;
+        } else {
+            m.unidade.Sessao().Execute(QStringLiteral("delete from \":N_ESTOQUE:Tab_invc\" Tab_invc"), QStringLiteral("N_ESTOQUE"));
+        }
+        for (int vez = 0; vez < 2; ++vez) {
+            int pausas = 0;
+            DM->Pausa = [&] { ++pausas; };
+            const TResultadoLock r = DM->LockRecord(DM->tb_Tab_invc, tipo);
+            QCOMPARE(int(r.Desfecho), desfecho);
+            QCOMPARE(pausas, pausasEsperadas);
+        }
+        QVERIFY(m.respostas.Pedidos().empty());
     }
 
     void exclusaoEmCascata()
