@@ -346,6 +346,31 @@ private slots:
         QCOMPARE(j.Modo_Form(), confirma ? TModoForm::Inicial : TModoForm::Visualizacao);
     }
 
+    // The count's lines cannot be deleted: the count stays whole, one
+    // message says why, and no other station waits on it while it is open.
+    void excluirComLinhasQueNaoSaemNaoApagaNada()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000007"), QStringLiteral("001"), Dia));
+        t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 1, QStringLiteral("001"), Dia, QStringLiteral("1"), 2));
+        t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 2, QStringLiteral("001"), Dia, QStringLiteral("2"), 3));
+        t.unidade.ImpedirExclusao(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        t.respostas.Enfileirar(TResultadoModal::mrYes);
+        j.act_Excluir->trigger();
+        const QStringList textos = t.Textos();
+        QCOMPARE(textos.size(), 2);
+        QCOMPARE(textos.at(0), QStringLiteral("Confirma a exclusão deste registro?"));
+        QVERIFY2(textos.at(1).startsWith(QStringLiteral("Não foi possível excluir o registro !\r\n")), qPrintable(textos.at(1)));
+        QCOMPARE(t.respostas.ComTrava(), (std::vector<bool>{false, false}));
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 2);
+        QCOMPARE(j.Modo_Form(), TModoForm::Visualizacao);
+        QCOMPARE(t.Cab("Numero do Lancamento"), QStringLiteral("000007"));
+        QCOMPARE(DM->tb_Tab_invi->RecordCount(), 2);
+    }
+
     void naoFechaComAlteracoes()
     {
         TJanelaTeste t;
