@@ -16,6 +16,7 @@
 #include "TRibbonBar.h"
 #include "TThemeIcons.h"
 #include "Table.h"
+#include "Tratamento.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -184,9 +185,11 @@ void TfrmInventario_Busca::act_BuscarExecute()
         + QStringLiteral("Tab_invc.\"Codigo da Empresa\" ");
 
     Dados = std::make_unique<TDados>(QStringLiteral("N_ESTOQUE"), sql);
-    if (Dados->GetDados()->IsEmpty())
+    // A search that failed reads as empty, after its own message.
+    TTratamento::Executar([this] { Dados->GetDados(); });
+    if (Dados->Qry->IsEmpty())
         TMensagens::MSG_Erro(QStringLiteral("Inventário(s) não encontrado(s)!"));
-    dsInventario->SetDataSet(Dados->GetDados());
+    dsInventario->SetDataSet(Dados->Qry);
 }
 
 void TfrmInventario_Busca::dxdate_Data_FinalKeyDown(QKeyEvent *Key)

@@ -95,7 +95,15 @@ TResultadoLeitura Ler(TDM &dm, const QString &texto, const TAcoesLeitura &acoes)
                      QStringLiteral("select SdEstq.\"Codigo da Empresa\", SdEstq.\"Custo Total Atual\", SdEstq.\"Saldo Atual\", "
                                     "SdEstq.\"Ultimo Custo Atual\" from \":N_ESTOQUE:SdEstq\" where ")
                          + Chave(Empresa, CodigoItem) + Mes(Ano, MesTexto));
-        TQuery *Qry = Dados.GetDados();
+        TQuery *Qry = nullptr;
+        try {
+            Qry = Dados.GetDados();
+        } catch (const EDBEngineError &e) {
+            // Without the month's balance the cost is unknown: nothing is stored.
+            r.Desfecho = TDesfechoLeitura::FalhaGravacao;
+            r.Mensagem = e.Message();
+            return r;
+        }
         if (!Qry->IsEmpty()) {
             TemSaldo = true;
             Custo = Custo_Unitario(Campo(Qry, "Saldo Atual")->AsFloat(), Campo(Qry, "Custo Total Atual")->AsFloat(),

@@ -564,7 +564,8 @@ void TfrmTavoInventario::FormShow()
                      QStringLiteral("SELECT Contrdia.\"Numero_Controle_Dia\", Contrdia.\"Chapa\", Contrdia.\"Nome\" from "
                                     "\":N_CADASTRO:Contrdia\" Contrdia where (Contrdia.\"Numero_Controle_Dia\" = ")
                          + QuotedStr(gNumero_Controle_Dia) + QStringLiteral(")"));
-        TQuery *Qry = Dados.GetDados();
+        TTratamento::Executar([&Dados] { Dados.GetDados(); });
+        TQuery *Qry = Dados.Qry;
         if (!Qry->IsEmpty()) {
             gChapa = Qry->FieldByName(QStringLiteral("Chapa"))->AsString();
             gNome_Operador = Qry->FieldByName(QStringLiteral("Nome"))->AsString();

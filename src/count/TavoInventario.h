@@ -4,6 +4,7 @@
 // the item-entry strip and the list of its lines.
 
 #include "ModoForm.h"
+#include "Tipos.h"
 
 #include <QMainWindow>
 
@@ -154,7 +155,7 @@ private:
     void act_Excluir_ItemExecute();
     void act_Excluir_Item_Cod_BarraExecute();
     void cxDBLookupComboBox1PropertiesChange();
-    bool GravarNovoInventario();
+    TResultadoLock GravarNovoInventario();
 
     bool Criar_Ficha_Estoque(const QString &CodigoEmpresa, const QString &CodigoItem);
 

@@ -10,6 +10,8 @@
 #include "TDBDateEdit.h"
 #include "TDBLookupComboBox.h"
 #include "Table.h"
+#include "Tratamento.h"
+#include "TravaRegistro.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -19,6 +21,15 @@ namespace {
 TField *Campo(TTable *tabela, const char *nome)
 {
     return tabela->FieldByName(QString::fromUtf8(nome));
+}
+
+// A command's own words, and the engine's after them when it failed for
+// another reason than a lock or a key (those were told already).
+QString ComMotivo(const QString &texto, const TResultadoLock &resultado)
+{
+    if (resultado.Desfecho != TResultadoLock::Falhou || resultado.Mensagem.isEmpty())
+        return texto;
+    return texto + QStringLiteral("\r\n") + resultado.Mensagem;
 }
 
 } // namespace
@@ -44,43 +55,45 @@ void TfrmTavoInventario::act_NovoExecute()
             Campo(Cab, "Numero_Controle_Dia")->SetAsString(gNumero_Controle_Dia);
             Campo(Cab, "Codigo_Usuario")->SetAsString(gChapa);
         }
-        if (!GravarNovoInventario()) {
+        const TResultadoLock Gravado = GravarNovoInventario();
+        if (!Gravado.Ok()) {
             // Not stored: nothing may be read into it. The window leaves
             // Adicao as Undo would, after the failure's own message.
-            TMensagens::MSG_Atencao(QStringLiteral("Não foi possível inserir novo registro !"));
             Cab->Cancel();
             cxedt_Cod_Barras->clear();
+            TMensagens::MSG_Atencao(ComMotivo(QStringLiteral("Não foi possível inserir novo registro !"), Gravado));
             SetModo_Form(TModoForm::Visualizacao);
             return;
         }
-        DM->LockRecord(Cab, TTipoNaveg::tnEditar, true);
+        (void)TTravaRegistro::LockRecord(Cab, TTipoNaveg::tnEditar, true);
     } catch (const std::exception &) {
-        TMensagens::MSG_Atencao(QStringLiteral("Não foi possível inserir novo registro !"));
+        // Nothing of the new count is kept; then the failure, then ours.
+        const std::exception_ptr Erro = std::current_exception();
         Cab->Cancel();
+        TTratamento::Mostrar(Erro);
+        TMensagens::MSG_Atencao(QStringLiteral("Não foi possível inserir novo registro !"));
         SetModo_Form(TModoForm::Inicial);
     }
 }
 
 // Two stations pressing "Novo" together compute the same number; the one that
 // stores second takes the next number afresh instead of failing.
-bool TfrmTavoInventario::GravarNovoInventario()
+TResultadoLock TfrmTavoInventario::GravarNovoInventario()
 {
     TTable *Cab = DM->tb_Tab_invc;
     for (int tentativa = 0; tentativa < 50; ++tentativa) {
         try {
             Cab->Post();
-            return true;
+            return {};
         } catch (const EDBEngineError &e) {
             if (!e.HasCode(DBIERR_KEYVIOL))
                 break;
             const QString proximo = TDados::GetMax(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_InvC"),
                                                    QStringLiteral("Numero do Lancamento"));
-            if (proximo.isEmpty())
-                break;
             Campo(Cab, "Numero do Lancamento")->SetAsString(Formatar_Campo(proximo, 6, QLatin1Char('N')));
         }
     }
-    return DM->LockRecord(Cab, TTipoNaveg::tnSalvar, true);
+    return TTravaRegistro::LockRecord(Cab, TTipoNaveg::tnSalvar, true);
 }
 
 void TfrmTavoInventario::act_AlterarExecute()
@@ -89,10 +102,11 @@ void TfrmTavoInventario::act_AlterarExecute()
         TMensagens::MSG_Atencao(QStringLiteral("Inventário confirmado não pode ser modificado"));
         return;
     }
-    if (DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true))
+    const TResultadoLock Resultado = TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true);
+    if (Resultado.Ok())
         SetModo_Form(TModoForm::Edicao);
     else
-        TMensagens::MSG_Atencao(QStringLiteral("Não foi possível alterar o registro !"));
+        TMensagens::MSG_Atencao(ComMotivo(QStringLiteral("Não foi possível alterar o registro !"), Resultado));
 }
 
 void TfrmTavoInventario::act_GravarExecute()
@@ -111,10 +125,11 @@ void TfrmTavoInventario::act_GravarExecute()
             cxdbdate_Data_Inclusao->setFocus();
         return;
     }
-    if (DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, true))
+    const TResultadoLock Resultado = TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, true);
+    if (Resultado.Ok())
         SetModo_Form(TModoForm::Visualizacao);
     else
-        TMensagens::MSG_Erro(QStringLiteral("Não foi possível salvar as alterações no registro!"));
+        TMensagens::MSG_Erro(ComMotivo(QStringLiteral("Não foi possível salvar as alterações no registro!"), Resultado));
 }
 
 void TfrmTavoInventario::act_DesfazerExecute()
@@ -126,8 +141,14 @@ void TfrmTavoInventario::act_DesfazerExecute()
         SetModo_Form(TModoForm::Visualizacao);
         // Whether the count has lines is asked of the database, where the
         // header is deleted: another station may have read into it.
-        if (DM->tb_Tab_invc->CurrentRow() >= 0 && !DM->ExcluirContagemSemLinhas())
-            DM->tb_Tab_invi->Refresh();
+        if (DM->tb_Tab_invc->CurrentRow() >= 0) {
+            const TResultadoLock Resultado =
+                TTravaRegistro::Executar(DM->tb_Tab_invc, true, [] { return DM->ExcluirContagemSemLinhas(); });
+            if (!Resultado.Ok())
+                DM->tb_Tab_invi->Refresh();
+            if (Resultado.Desfecho == TResultadoLock::Falhou)
+                TMensagens::MSG_Atencao(ComMotivo(QStringLiteral("Não foi possível desfazer alterações no registro!"), Resultado));
+        }
         if (FModo_Form == TModoForm::Visualizacao)
             SetModo_Form(TModoForm::Visualizacao);
     } catch (const std::exception &) {
@@ -144,10 +165,11 @@ void TfrmTavoInventario::act_ExcluirExecute()
     }
     if (!TMensagens::MSG_Conf_Geral(QStringLiteral("Confirma a exclusão deste registro?"), 0))
         return;
-    if (DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true))
+    const TResultadoLock Resultado = TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true);
+    if (Resultado.Ok())
         SetModo_Form(TModoForm::Visualizacao);
     else
-        TMensagens::MSG_Erro(QStringLiteral("Não foi possível excluir o registro !"));
+        TMensagens::MSG_Erro(ComMotivo(QStringLiteral("Não foi possível excluir o registro !"), Resultado));
 }
 
 void TfrmTavoInventario::act_AtualizarExecute()

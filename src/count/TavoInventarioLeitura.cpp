@@ -8,6 +8,7 @@
 #include "LeituraItem.h"
 #include "Mensagens.h"
 #include "Table.h"
+#include "Tratamento.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -67,8 +68,8 @@ bool TfrmTavoInventario::Criar_Ficha_Estoque(const QString &CodigoEmpresa, const
         Mensagem += QStringLiteral("2. A ficha do item será criada com o saldo inicial igual a 0.") + QStringLiteral("\r\n");
         TMensagens::MSG_Atencao(Mensagem);
 
-        LeituraItem::CriarFicha(CodigoEmpresa, CodigoItem, Data);
-        return true;
+        // Its failure is told here, as it is.
+        return TTratamento::Executar([&] { LeituraItem::CriarFicha(CodigoEmpresa, CodigoItem, Data); });
     } catch (const std::exception &) {
         return false;
     }

@@ -2,15 +2,20 @@
 
 #include "DM.h"
 #include "EngineError.h"
-#include "Mensagens.h"
 #include "Query.h"
-#include "Tratamento.h"
 
 #include <cmath>
+#include <exception>
 
 namespace {
 
 QString g_UtilizaCodigoBarras;
+
+// The engine's failure with `prefixo` before its words, codes kept.
+[[noreturn]] void Relancar(const EDBEngineError &e, const QString &prefixo)
+{
+    throw EDBEngineError(e.Message().isEmpty() ? QString() : prefixo + e.Message(), e.Codes());
+}
 
 } // namespace
 
@@ -53,15 +58,23 @@ void TDados::SetSql(const QString &Value)
 
 TQuery *TDados::GetDados()
 {
-    TTratamento::Executar([this] { Qry->Open(); }, QStringLiteral("Não foi possível carregar a Query\r\n"));
+    try {
+        Qry->Open();
+    } catch (const EDBEngineError &e) {
+        Relancar(e, QStringLiteral("Não foi possível carregar a Query\r\n"));
+    }
     return Qry;
 }
 
 bool TDados::SetComando(const QString &DataBaseName, const QString &SQL)
 {
     TDados Dados(DataBaseName, SQL);
-    return TTratamento::Executar([&Dados] { Dados.Qry->ExecSQL(); },
-                                 QStringLiteral("Não foi possível executar a Query\r\n"));
+    try {
+        Dados.Qry->ExecSQL();
+    } catch (const EDBEngineError &e) {
+        Relancar(e, QStringLiteral("Não foi possível executar a Query\r\n"));
+    }
+    return true;
 }
 
 QString TDados::GetMax(const QString &DataBaseName, const QString &TableName, const QString &FieldName)
@@ -69,8 +82,15 @@ QString TDados::GetMax(const QString &DataBaseName, const QString &TableName, co
     const QString SQL = QStringLiteral("SELECT MAX(") + TableName + QStringLiteral(".") + QStringLiteral("\"") + FieldName
                         + QStringLiteral("\") FROM ") + TableName;
     TDados Dados(DataBaseName, SQL);
+    const QString Falha = QStringLiteral("Não foi possível realizar a pesquisa");
+    TQuery *Qry = nullptr;
     try {
-        TQuery *Qry = Dados.GetDados();
+        Qry = Dados.GetDados();
+    } catch (const std::exception &) {
+        // The load's own words first, then the search's.
+        std::throw_with_nested(Exception(Falha));
+    }
+    try {
         if (!Qry->Active() || Qry->FieldCount() == 0)
             throw EDBEngineError(QStringLiteral("consulta fechada"), DBIERR_GENERIC);
         TField *Campo = Qry->Fields(0);
@@ -89,8 +109,7 @@ QString TDados::GetMax(const QString &DataBaseName, const QString &TableName, co
         }
         return QString::number(Numero + 1);
     } catch (const std::exception &) {
-        TMensagens::MSG_Erro(QStringLiteral("Não foi possível realizar a pesquisa"));
-        return QString();
+        throw Exception(Falha);
     }
 }
 
@@ -103,12 +122,16 @@ bool TDados::SetParans(const QString &Empresa)
     TQuery *Qry = Dados.GetDados();
     if (Qry->IsEmpty()) {
         Result = false;
-        TMensagens::MSG_Erro(QStringLiteral("Não foram encontrados parametros para essa empresa, \r\n\r\nEntre em contato com o "
-                                            "supervisor do sistema\r\npara solucionar o problema !"));
     } else {
         g_UtilizaCodigoBarras = Qry->FieldByName(QStringLiteral("Utiliza_Codigo_Barras"))->AsString();
     }
     return Result;
+}
+
+QString TDados::SemParametros()
+{
+    return QStringLiteral("Não foram encontrados parametros para essa empresa, \r\n\r\nEntre em contato com o "
+                          "supervisor do sistema\r\npara solucionar o problema !");
 }
 
 QString TDados::UtilizaCodigoBarras()

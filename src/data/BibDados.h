@@ -1,8 +1,8 @@
 #pragma once
 
-// uBibDados: the program's one way of running SQL built as text. Failures
-// are shown with MSG_Erro and swallowed; callers see an empty query, false or
-// an empty text.
+// uBibDados: the program's one way of running SQL built as text. Nothing
+// here is shown: a failure is thrown with the words the operator reads, and
+// the window that asked shows it (TTratamento) once what it began is undone.
 
 #include <QString>
 
@@ -18,12 +18,21 @@ public:
     TDados(const TDados &) = delete;
     TDados &operator=(const TDados &) = delete;
 
-    // The query, opened if possible; closed (reads as empty) after a failure.
+    // The query, opened. A failure leaves it closed (it reads as empty) and
+    // throws EDBEngineError "Não foi possível carregar a Query\r\n" + the
+    // engine's words (empty words stay empty: already explained).
     TQuery *GetDados();
 
+    // True; a failure throws EDBEngineError "Não foi possível executar a
+    // Query\r\n" + the engine's words, and the statement changed nothing.
     static bool SetComando(const QString &DataBaseName, const QString &SQL);
+    // The next number of the column. Throws Exception "Não foi possível
+    // realizar a pesquisa", nested in the load failure when there was one.
     static QString GetMax(const QString &DataBaseName, const QString &TableName, const QString &FieldName);
+    // False, with nothing shown, when the company has no parameter row; the
+    // caller tells SemParametros().
     static bool SetParans(const QString &Empresa);
+    static QString SemParametros();
     // "Utiliza_Codigo_Barras" of the last SetParans.
     static QString UtilizaCodigoBarras();
 

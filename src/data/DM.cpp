@@ -7,7 +7,6 @@
 #include "EngineError.h"
 #include "GridStyle.h"
 #include "LinhasInventario.h"
-#include "Mensagens.h"
 #include "Query.h"
 #include "QueryReportDataSet.h"
 #include "Report.h"
@@ -201,11 +200,10 @@ void TDM::CarregaParametros()
     tb_Parametro_Balcao->Locate(QStringLiteral("Codigo_Empresa"), QStringList{gCod_Empresa});
 }
 
-bool TDM::LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg, bool MostrarMsgErro)
+TResultadoLock TDM::LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg)
 {
     TCursorAmpulheta cursor;
-    int Tentativas = 0;
-    while (true) {
+    for (int Tentativas = 0;; ++Tentativas) {
         try {
             switch (TipoNaveg) {
             case TTipoNaveg::tnEditar:
@@ -218,46 +216,32 @@ bool TDM::LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg, bool MostrarMsgErro)
                 Tabela->Delete();
                 break;
             }
-            return true;
+            return {};
         } catch (const EDBEngineError &e) {
-            if (Tentativas < 6) {
-                ++Tentativas;
-                Pausa();
-                continue;
-            }
-            const bool Travado = e.HasCode(DBIERR_LOCKED);
-            const bool Duplicado = e.HasCode(DBIERR_KEYVIOL);
-            if (Travado) {
-                if (!MostrarMsgErro)
-                    return false;
-                if (TMensagens::MSG_Conf_Geral(QStringLiteral("Registro em uso por:  Deseja tentar novamente?"), 0)) {
-                    Tentativas = 0;
+            // Only another station's lock may go away by waiting; any other
+            // failure would come back the same, and is told at once.
+            if (e.HasCode(DBIERR_LOCKED)) {
+                if (Tentativas < 6) {
+                    Pausa();
                     continue;
                 }
-                return false;
+                return {TResultadoLock::EmUso, e.Message()};
             }
-            if (Duplicado) {
-                if (MostrarMsgErro)
-                    TMensagens::MSG_Erro(QStringLiteral("Registro duplicado!\r") + Tabela->TableName()
-                                         + QStringLiteral(".DB"));
-                return false;
-            }
-            // Neither a lock nor a key: give up rather than retry forever, and say why.
-            if (MostrarMsgErro && !e.Message().isEmpty())
-                TMensagens::MSG_Erro(e.Message());
-            return false;
+            if (e.HasCode(DBIERR_KEYVIOL))
+                return {TResultadoLock::Duplicado, e.Message()};
+            return {TResultadoLock::Falhou, e.Message()};
         }
     }
 }
 
-bool TDM::ExcluirContagemSemLinhas()
+TResultadoLock TDM::ExcluirContagemSemLinhas()
 {
     m_soSemLinhas = true;
     const auto fim = qScopeGuard([this] { m_soSemLinhas = false; });
     try {
-        return LockRecord(tb_Tab_invc, TTipoNaveg::tnDeletar, true);
+        return LockRecord(tb_Tab_invc, TTipoNaveg::tnDeletar);
     } catch (const TContagemComLinhas &) {
-        return false;
+        return {TResultadoLock::ComLinhas, QString()};
     }
 }
 
@@ -275,6 +259,8 @@ void TDM::tb_Tab_InvcBeforeDelete(TTable &DataSet)
 
 void TDM::tb_Tab_InvcAfterDelete(TTable &)
 {
+    // Runs in the header's delete transaction: a failure here undoes the
+    // header's delete too, and the caller tells it.
     TDados::SetComando(QStringLiteral("N_ESTOQUE"),
                        QStringLiteral("delete from \":N_ESTOQUE:Tab_invi\" Tab_invi where (Tab_invi.\"Numero do Lancamento\" = ")
                            + QuotedStr(Num_Lancto) + QStringLiteral(") and ") + QStringLiteral("(Tab_invi.\"Codigo da Empresa\" = ")

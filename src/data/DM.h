@@ -32,12 +32,15 @@ public:
 
     // Positions tb_Parametro_Balcao on the row of gCod_Empresa; no row: stays.
     void CarregaParametros();
-    bool LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg, bool MostrarMsgErro);
+    // One edit, post or delete of `Tabela`; a record held by another
+    // station is tried 7 times, 500 ms apart, any other failure comes back at
+    // once. Shows nothing (the window asks and tells, see TTravaRegistro).
+    [[nodiscard]] TResultadoLock LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg);
 
     // Undo's delete: the current header goes only when the database holds no
     // line of it at that moment, asked in the transaction that deletes it.
-    // True when it was deleted.
-    bool ExcluirContagemSemLinhas();
+    // Feito when it was deleted, ComLinhas when it stays.
+    [[nodiscard]] TResultadoLock ExcluirContagemSemLinhas();
 
     void tb_Tab_InvcBeforeDelete(TTable &DataSet);
     void tb_Tab_InvcAfterDelete(TTable &DataSet);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Exception.h"
+
 #include <QList>
 #include <QString>
-
-#include <stdexcept>
 
 // Native codes the callers tell apart.
 inline constexpr quint16 DBIERR_LOCKED = 0x2801;  // record held by another station
@@ -12,19 +12,6 @@ inline constexpr quint16 DBIERR_GENERIC = 0x2C00; // anything else the backend r
 inline constexpr quint16 DBIERR_SYNTAX = 0x3303;  // statement outside the dialect
 inline constexpr quint16 DBIERR_FIELDWIDTH = 0x2602; // value wider than its field
 inline constexpr quint16 DBIERR_NOTFOUND = 0x2701;  // table, field or alias missing
-
-// A failure whose Message() is written for the operator, in Portuguese;
-// an empty one means the operation was abandoned and already explained.
-class Exception : public std::runtime_error
-{
-public:
-    explicit Exception(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &Message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // Any failure the database engine reports. Carries the list of native codes.
 class EDBEngineError : public Exception

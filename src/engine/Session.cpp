@@ -24,6 +24,7 @@ void TSession::Close()
     m_backend.reset();
     m_catalog.clear();
     m_transactionDepth = 0;
+    m_heldLocks = 0; // the backend let them go with its connection
 }
 
 void TSession::SetNetFileDir(const QString &dir)
@@ -195,6 +196,22 @@ qint64 TSession::Execute(const QString &localSql, const QString &queryAlias, con
         return 0;
     }
     return Backend().Execute(translated.Statement);
+}
+
+bool TSession::TryLockRecord(const QString &alias, const QString &table, qint64 recordId)
+{
+    if (!Backend().TryLockRecord(alias, table, recordId))
+        return false;
+    ++m_heldLocks;
+    return true;
+}
+
+void TSession::UnlockRecord(const QString &alias, const QString &table, qint64 recordId)
+{
+    if (m_heldLocks > 0)
+        --m_heldLocks;
+    if (Active())
+        Backend().UnlockRecord(alias, table, recordId);
 }
 
 void TSession::StartTransaction()

@@ -70,6 +70,12 @@ public:
     TResultSet Select(const QString &localSql, const QString &queryAlias, const TParamValues &params = {});
     qint64 Execute(const QString &localSql, const QString &queryAlias, const TParamValues &params = {});
 
+    // Record locks through the session, counted, so that what this process
+    // holds can be asked (no question waits on the operator while it holds one).
+    bool TryLockRecord(const QString &alias, const QString &table, qint64 recordId);
+    void UnlockRecord(const QString &alias, const QString &table, qint64 recordId);
+    int HeldRecordLocks() const { return m_heldLocks; }
+
     void StartTransaction();
     void Commit();
     void Rollback();
@@ -83,6 +89,7 @@ private:
     QString m_password;
     QHash<QString, std::optional<TTableDef>> m_catalog;
     int m_transactionDepth = 0;
+    int m_heldLocks = 0;
     std::function<void(const QStringList &)> m_locksLost;
 };
 

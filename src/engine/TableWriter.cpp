@@ -16,8 +16,8 @@ TTableWriter::TTableWriter(TSession &session, const TTableStatements &statements
 
 TTableWriter::~TTableWriter()
 {
-    if (m_lockedId >= 0 && m_session.Active())
-        m_session.Backend().UnlockRecord(m_alias, m_table, m_lockedId);
+    if (m_lockedId >= 0)
+        m_session.UnlockRecord(m_alias, m_table, m_lockedId);
 }
 
 void TTableWriter::SetTable(const QString &alias, const QString &table)
@@ -28,7 +28,7 @@ void TTableWriter::SetTable(const QString &alias, const QString &table)
 
 void TTableWriter::Lock(qint64 id)
 {
-    if (!m_session.Backend().TryLockRecord(m_alias, m_table, id))
+    if (!m_session.TryLockRecord(m_alias, m_table, id))
         throw EDBEngineError(QStringLiteral("Registro bloqueado por outro usuário. Tabela: %1.DB").arg(m_table), DBIERR_LOCKED);
     m_lockedId = id;
 }
@@ -36,8 +36,7 @@ void TTableWriter::Lock(qint64 id)
 void TTableWriter::ReleaseLock()
 {
     if (m_lockedId >= 0) {
-        if (m_session.Active())
-            m_session.Backend().UnlockRecord(m_alias, m_table, m_lockedId);
+        m_session.UnlockRecord(m_alias, m_table, m_lockedId);
         m_lockedId = -1;
     }
 }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "Exception.h"
 
-#include <stdexcept>
+#include <QString>
 
 // A failure of the report layer: a design that cannot be read, a data set or
 // column the design names and nobody supplied, an output that cannot be written.
 // Line() is the design line at fault (1-based), 0 when no line is involved.
-class EReportError : public std::runtime_error
+class EReportError : public Exception
 {
 public:
     explicit EReportError(const QString &message, int line = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_line(line) {}
+        : Exception(message), m_line(line) {}
 
     // "Desenho do relatório "<source>", linha <n>: <detail>"
     static EReportError AtLine(const QString &source, int line, const QString &detail)
@@ -21,10 +21,8 @@ public:
         return EReportError(QStringLiteral("%1, linha %2: %3").arg(where).arg(line).arg(detail), line);
     }
 
-    const QString &Message() const { return m_message; }
     int Line() const { return m_line; }
 
 private:
-    QString m_message;
     int m_line;
 };

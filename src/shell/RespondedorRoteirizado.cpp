@@ -27,11 +27,13 @@ void TRespondedorRoteirizado::Limpar()
 {
     FFila.clear();
     FPedidos.clear();
+    FComTrava.clear();
 }
 
 int TRespondedorRoteirizado::Responder(const TPedidoMensagem &Pedido)
 {
     FPedidos.push_back(Pedido);
+    FComTrava.push_back(FSonda && FSonda());
     if (!FFila.empty()) {
         const int resposta = FFila.front();
         FFila.pop_front();

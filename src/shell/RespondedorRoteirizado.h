@@ -8,6 +8,7 @@
 #include "RespondedorMensagens.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class TRespondedorRoteirizado : public TRespondedorMensagens
@@ -26,6 +27,11 @@ public:
     void SetRespostaPadrao(int Resposta);
 
     const std::vector<TPedidoMensagem> &Pedidos() const { return FPedidos; }
+    // Asked as each dialog comes: whether a transaction or a record lock
+    // of ours is held while the operator would be reading it.
+    void SetSonda(std::function<bool()> Sonda) { FSonda = std::move(Sonda); }
+    // Per dialog, in order, what the probe answered (false without one).
+    const std::vector<bool> &ComTrava() const { return FComTrava; }
     int Pendentes() const { return static_cast<int>(FFila.size()); }
     void Limpar();
 
@@ -36,4 +42,6 @@ private:
     std::deque<int> FFila;
     int FRespostaPadrao;
     std::vector<TPedidoMensagem> FPedidos;
+    std::function<bool()> FSonda;
+    std::vector<bool> FComTrava;
 };

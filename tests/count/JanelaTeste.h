@@ -46,6 +46,7 @@ struct TJanelaTeste
         TfrmTavoInventario::EscolherArquivoColetor = [](QWidget *) { return QString(); };
         TBancoTeste::Configurar(DM->Sessao(), unidade.Raiz());
         DM->Sessao().Open();
+        respostas.SetSonda([] { return DM && TBancoTeste::Preso(DM->Sessao()); });
     }
 
     ~TJanelaTeste()

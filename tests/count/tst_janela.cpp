@@ -257,7 +257,7 @@ private slots:
     }
 
     // A header that cannot be stored (a daily control number wider than its
-    // field) leaves no count open for reading, and says why.
+    // field) leaves no count open for reading, and says why in one message.
     void novoQueNaoGravaNaoFicaEmAdicao()
     {
         TJanelaTeste t;
@@ -266,9 +266,9 @@ private slots:
         t.respostas.Limpar();
         j.act_Novo->trigger();
         const QStringList textos = t.Textos();
-        QCOMPARE(textos.size(), 2);
+        QCOMPARE(textos.size(), 1);
+        QVERIFY2(textos.at(0).startsWith(QStringLiteral("Não foi possível inserir novo registro !\r\n")), qPrintable(textos.at(0)));
         QVERIFY2(textos.at(0).contains(QStringLiteral("Numero_Controle_Dia")), qPrintable(textos.at(0)));
-        QCOMPARE(textos.at(1), QStringLiteral("Não foi possível inserir novo registro !"));
         QVERIFY(j.Modo_Form() != TModoForm::Adicao);
         QVERIFY(j.cxedt_Cod_Barras->isReadOnly());
         QVERIFY(!j.IsChanged());
@@ -344,6 +344,31 @@ private slots:
         QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), confirma ? 0 : 1);
         QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), confirma ? 0 : 1);
         QCOMPARE(j.Modo_Form(), confirma ? TModoForm::Inicial : TModoForm::Visualizacao);
+    }
+
+    // The count's lines cannot be deleted: the count stays whole, one
+    // message says why, and no other station waits on it while it is open.
+    void excluirComLinhasQueNaoSaemNaoApagaNada()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000007"), QStringLiteral("001"), Dia));
+        t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 1, QStringLiteral("001"), Dia, QStringLiteral("1"), 2));
+        t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000007"), 2, QStringLiteral("001"), Dia, QStringLiteral("2"), 3));
+        t.unidade.ImpedirExclusao(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        t.respostas.Enfileirar(TResultadoModal::mrYes);
+        j.act_Excluir->trigger();
+        const QStringList textos = t.Textos();
+        QCOMPARE(textos.size(), 2);
+        QCOMPARE(textos.at(0), QStringLiteral("Confirma a exclusão deste registro?"));
+        QVERIFY2(textos.at(1).startsWith(QStringLiteral("Não foi possível excluir o registro !\r\n")), qPrintable(textos.at(1)));
+        QCOMPARE(t.respostas.ComTrava(), (std::vector<bool>{false, false}));
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 2);
+        QCOMPARE(j.Modo_Form(), TModoForm::Visualizacao);
+        QCOMPARE(t.Cab("Numero do Lancamento"), QStringLiteral("000007"));
+        QCOMPARE(DM->tb_Tab_invi->RecordCount(), 2);
     }
 
     void naoFechaComAlteracoes()

@@ -13,6 +13,8 @@
 #include "Table.h"
 #include "Tabelas.h"
 #include "TavoVerify.h"
+#include "Tratamento.h"
+#include "TravaRegistro.h"
 #include "Unidade.h"
 #include "UnidadeTeste.h"
 
@@ -38,6 +40,7 @@ struct TModulo
         TBancoTeste::Configurar(DM->Sessao(), unidade.Raiz());
         DM->Sessao().Open();
         DM->Pausa = [] {};
+        respostas.SetSonda([] { return TBancoTeste::Preso(DM->Sessao()); });
     }
     ~TModulo()
     {
@@ -108,20 +111,48 @@ private slots:
         TModulo m;
         for (const QString &n : numeros)
             m.unidade.AdicionarContagem(TContagemTeste(n, QStringLiteral("001"), Dia));
-        QCOMPARE(TDados::GetMax(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_InvC"), QStringLiteral("Numero do Lancamento")),
-                 esperado);
-        QCOMPARE(Textos(m.respostas), mensagem ? QStringList{QStringLiteral("Não foi possível realizar a pesquisa")} : QStringList{});
+        QString numero;
+        QStringList falhas;
+        try {
+            numero = TDados::GetMax(QStringLiteral("N_ESTOQUE"), QStringLiteral("Tab_InvC"), QStringLiteral("Numero do Lancamento"));
+        } catch (const Exception &) {
+            falhas = TTratamento::Mensagens(std::current_exception());
+        }
+        QCOMPARE(numero, esperado);
+        QCOMPARE(falhas, mensagem ? QStringList{QStringLiteral("Não foi possível realizar a pesquisa")} : QStringList{});
+        QVERIFY(m.respostas.Pedidos().empty());
     }
 
-    void getDadosTabelaAusenteMostraMensagemACadaAbertura()
+    // A load failure comes first, the search's own words after it.
+    void getMaxTabelaAusente()
+    {
+        TModulo m;
+        try {
+            TDados::GetMax(QStringLiteral("N_ESTOQUE"), QStringLiteral("NaoExiste"), QStringLiteral("Numero do Lancamento"));
+            QFAIL("sem falha");
+        } catch (const Exception &) {
+            const QStringList falhas = TTratamento::Mensagens(std::current_exception());
+            QCOMPARE(falhas.size(), 2);
+            QVERIFY(falhas[0].startsWith(QStringLiteral("Não foi possível carregar a Query\r\n")));
+            QCOMPARE(falhas[1], QStringLiteral("Não foi possível realizar a pesquisa"));
+        }
+        QVERIFY(m.respostas.Pedidos().empty());
+    }
+
+    void getDadosTabelaAusenteFalhaACadaAbertura()
     {
         TModulo m;
         TDados dados(QStringLiteral("N_ESTOQUE"), QStringLiteral("select X.\"A\" from \":N_ESTOQUE:NaoExiste\" X"));
-        QVERIFY(dados.GetDados()->IsEmpty());
-        QVERIFY(dados.GetDados()->IsEmpty());
-        QCOMPARE(m.respostas.Pedidos().size(), size_t(2));
-        QVERIFY(m.respostas.Pedidos()[0].Texto.startsWith(QStringLiteral("Não foi possível carregar a Query\r\n")));
-        QCOMPARE(m.respostas.Pedidos()[0].Tipo, MsErro);
+        for (int vez = 0; vez < 2; ++vez) {
+            try {
+                dados.GetDados();
+                QFAIL("sem falha");
+            } catch (const EDBEngineError &e) {
+                QVERIFY(e.Message().startsWith(QStringLiteral("Não foi possível carregar a Query\r\n")));
+            }
+            QVERIFY(dados.Qry->IsEmpty());
+        }
+        QVERIFY(m.respostas.Pedidos().empty());
     }
 
     void criarSemAbrirNaoTocaTabela()
@@ -135,12 +166,16 @@ private slots:
     {
         TModulo m;
         m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000001"), QStringLiteral("001"), Dia));
-        const bool ok = TDados::SetComando(QStringLiteral("N_ESTOQUE"),
-                                           QStringLiteral("insert into \":N_ESTOQUE:Tab_invc\"(Tab_invc.\"Numero do Lancamento\", "
-                                                          "Tab_invc.\"Codigo da Empresa\") Values('000001', '002')"));
-        QVERIFY(!ok);
-        QCOMPARE(m.respostas.Pedidos().size(), size_t(1));
-        QVERIFY(m.respostas.Pedidos()[0].Texto.startsWith(QStringLiteral("Não foi possível executar a Query\r\n")));
+        try {
+            TDados::SetComando(QStringLiteral("N_ESTOQUE"),
+                               QStringLiteral("insert into \":N_ESTOQUE:Tab_invc\"(Tab_invc.\"Numero do Lancamento\", "
+                                              "Tab_invc.\"Codigo da Empresa\") Values('000001', '002')"));
+            QFAIL("sem falha");
+        } catch (const EDBEngineError &e) {
+            QVERIFY(e.Message().startsWith(QStringLiteral("Não foi possível executar a Query\r\n")));
+            QVERIFY(e.HasCode(DBIERR_KEYVIOL));
+        }
+        QVERIFY(m.respostas.Pedidos().empty());
         QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
     }
 
@@ -163,9 +198,10 @@ private slots:
         QVERIFY(TDados::SetParans(QStringLiteral("001")));
         QCOMPARE(TDados::UtilizaCodigoBarras(), QStringLiteral("S"));
         QVERIFY(!TDados::SetParans(QStringLiteral("0001")));
-        QCOMPARE(Textos(m.respostas),
-                 QStringList{QStringLiteral("Não foram encontrados parametros para essa empresa, \r\n\r\nEntre em contato com o "
-                                            "supervisor do sistema\r\npara solucionar o problema !")});
+        QVERIFY(m.respostas.Pedidos().empty());
+        QCOMPARE(TDados::SemParametros(),
+                 QStringLiteral("Não foram encontrados parametros para essa empresa, \r\n\r\nEntre em contato com o "
+                                "supervisor do sistema\r\npara solucionar o problema !"));
     }
 
     void carregaParametros_data()
@@ -204,7 +240,7 @@ private slots:
             if (++pausas == 4)
                 outra.Liberar();
         };
-        TAVO_VERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true));
+        QVERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar).Ok());
         QCOMPARE(pausas, 4);
         QCOMPARE(DM->tb_Tab_invc->State(), TDataSetState::dsEdit);
         QVERIFY(m.respostas.Pedidos().empty());
@@ -231,9 +267,10 @@ private slots:
                 outra.Liberar();
         };
         m.respostas.Enfileirar(tentarDeNovo ? TResultadoModal::mrYes : TResultadoModal::mrNo);
-        const bool ok = DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true);
+        const bool ok = TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true).Ok();
         QCOMPARE(ok, tentarDeNovo);
         QCOMPARE(m.respostas.Pedidos().size(), size_t(1));
+        QCOMPARE(m.respostas.ComTrava(), std::vector<bool>{false});
         QCOMPARE(m.respostas.Pedidos()[0].Texto, QStringLiteral("Registro em uso por:  Deseja tentar novamente?"));
         QCOMPARE(m.respostas.Pedidos()[0].Tipo, MsConfirmacao);
         QCOMPARE(m.respostas.Pedidos()[0].Ajuda, 0);
@@ -247,7 +284,8 @@ private slots:
         m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000042"), QStringLiteral("001"), Dia));
         TOutraEstacao outra(m.unidade.Raiz(), QStringLiteral("000042"));
         DM->tb_Tab_invc->Open();
-        QVERIFY(!DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, false));
+        QCOMPARE(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar).Desfecho, TResultadoLock::EmUso);
+        QCOMPARE(TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, false).Desfecho, TResultadoLock::EmUso);
         QVERIFY(m.respostas.Pedidos().empty());
         QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
     }
@@ -262,15 +300,56 @@ private slots:
         DM->tb_Tab_invc->Append();
         DM->tb_Tab_invc->FieldByName(QStringLiteral("Numero do Lancamento"))->SetAsString(QStringLiteral("000001"));
         DM->tb_Tab_invc->FieldByName(QStringLiteral("Codigo da Empresa"))->SetAsString(QStringLiteral("002"));
-        QVERIFY(!DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, true));
-        QCOMPARE(pausas, 6);
+        // A key never frees itself by waiting: told at once, without retries.
+        QCOMPARE(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar).Desfecho, TResultadoLock::Duplicado);
+        QVERIFY(m.respostas.Pedidos().empty());
+        QCOMPARE(pausas, 0);
+        QVERIFY(!TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, true).Ok());
         QCOMPARE(Textos(m.respostas), QStringList{QStringLiteral("Registro duplicado!\rTAB_INVC.DB")});
+        QCOMPARE(pausas, 0);
         // The pending insert stays for the operator to mend.
         QCOMPARE(DM->tb_Tab_invc->State(), TDataSetState::dsInsert);
-        // Each call starts counting afresh.
-        pausas = 0;
-        QVERIFY(!DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, false));
-        QCOMPARE(pausas, 6);
+    }
+
+    // Only a lock held elsewhere is retried (7 tries, 6 pauses, each call
+    // counting afresh); every other failure comes back at the first try.
+    void lockRecordSoRepeteTravas_data()
+    {
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<int>("desfecho");
+        QTest::addColumn<int>("pausasEsperadas");
+        QTest::newRow("travado por outra estação") << QStringLiteral("trava") << int(TResultadoLock::EmUso) << 6;
+        QTest::newRow("campo largo demais") << QStringLiteral("largura") << int(TResultadoLock::Falhou) << 0;
+        QTest::newRow("excluído por outra estação") << QStringLiteral("excluido") << int(TResultadoLock::Falhou) << 0;
+    }
+
+    void lockRecordSoRepeteTravas()
+    {
+        QFETCH(QString, falha);
+        QFETCH(int, desfecho);
+        QFETCH(int, pausasEsperadas);
+        TModulo m;
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000042"), QStringLiteral("001"), Dia));
+        DM->tb_Tab_invc->Open();
+        std::unique_ptr<TOutraEstacao> outra;
+        TTipoNaveg tipo = TTipoNaveg::tnEditar;
+        if (falha == QLatin1String("trava")) {
+            outra = std::make_unique<TOutraEstacao>(m.unidade.Raiz(), QStringLiteral("000042"));
+        } else if (falha == QLatin1String("largura")) {
+            QVERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar).Ok());
+            DM->tb_Tab_invc->FieldByName(QStringLiteral("Numero_Controle_Dia"))->SetAsString(QString(40, QLatin1Char('9')));
+            tipo = TTipoNaveg::tnSalvar;
+        } else {
+            m.unidade.Sessao().Execute(QStringLiteral("delete from \":N_ESTOQUE:Tab_invc\" Tab_invc"), QStringLiteral("N_ESTOQUE"));
+        }
+        for (int vez = 0; vez < 2; ++vez) {
+            int pausas = 0;
+            DM->Pausa = [&] { ++pausas; };
+            const TResultadoLock r = DM->LockRecord(DM->tb_Tab_invc, tipo);
+            QCOMPARE(int(r.Desfecho), desfecho);
+            QCOMPARE(pausas, pausasEsperadas);
+        }
+        QVERIFY(m.respostas.Pedidos().empty());
     }
 
     void exclusaoEmCascata()
@@ -287,14 +366,37 @@ private slots:
         DM->tb_Tab_invi->Open();
         DM->tb_Tab_invc->Open();
         QVERIFY(DM->tb_Tab_invc->Locate(QStringLiteral("Numero do Lancamento"), QStringList{n}));
-        TAVO_VERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true));
+        QVERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar).Ok());
         QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 2);
         QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
         QVERIFY(m.respostas.Pedidos().empty());
         // A count without lines still goes, and its statement deletes nothing.
         QVERIFY(DM->tb_Tab_invc->Locate(QStringLiteral("Numero do Lancamento"), QStringList{QStringLiteral("000043")}));
-        TAVO_VERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true));
+        QVERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar).Ok());
         QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 1);
+    }
+
+    // The lines cannot be deleted: the header's delete is undone with them,
+    // and the data module shows nothing; it tells the caller why.
+    void exclusaoEmCascataQueFalhaDesfazTudo()
+    {
+        TModulo m;
+        const QString n = QStringLiteral("000042");
+        m.unidade.AdicionarContagem(TContagemTeste(n, QStringLiteral("001"), Dia));
+        m.unidade.AdicionarLinha(TLinhaTeste(n, 1, QStringLiteral("001"), Dia, QStringLiteral("12345"), 2));
+        m.unidade.AdicionarLinha(TLinhaTeste(n, 2, QStringLiteral("001"), Dia, QStringLiteral("777"), 3));
+        m.unidade.ImpedirExclusao(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"));
+        DM->tb_Tab_invi->Open();
+        DM->tb_Tab_invc->Open();
+        QVERIFY(DM->tb_Tab_invc->Locate(QStringLiteral("Numero do Lancamento"), QStringList{n}));
+        const TResultadoLock r = DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar);
+        QCOMPARE(r.Desfecho, TResultadoLock::Falhou);
+        QVERIFY2(r.Mensagem.startsWith(QStringLiteral("Não foi possível executar a Query\r\n")), qPrintable(r.Mensagem));
+        QVERIFY(m.respostas.Pedidos().empty());
+        QVERIFY(!TBancoTeste::Preso(DM->Sessao()));
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 2);
+        QCOMPARE(DM->tb_Tab_invc->FieldByName(QStringLiteral("Numero do Lancamento"))->AsString(), n);
     }
 
     void linhasSeguemOCabecalho()

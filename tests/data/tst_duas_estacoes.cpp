@@ -10,6 +10,7 @@
 #include "Session.h"
 #include "Table.h"
 #include "TiposMensagem.h"
+#include "TravaRegistro.h"
 #include "UnidadeTeste.h"
 
 #include <QApplication>
@@ -113,13 +114,13 @@ QString Executar(const QString &comando)
     const QString resto = comando.section(QLatin1Char(' '), 1);
     if (verbo == QLatin1String("editar")) {
         AbrirContagem(Numero);
-        if (!DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true))
+        if (!TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true).Ok())
             return QStringLiteral("erro: a edição foi recusada");
         DM->tb_Tab_invc->FieldByName(QStringLiteral("Observacao"))->SetAsString(resto);
         return QStringLiteral("editando");
     }
     if (verbo == QLatin1String("salvar"))
-        return DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, true) ? QStringLiteral("salva")
+        return TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, true).Ok() ? QStringLiteral("salva")
                                                                             : QStringLiteral("erro: a gravação foi recusada");
     if (verbo == QLatin1String("linhas")) { // linhas <quantas> <estação> <primeira>
         const int quantas = resto.section(QLatin1Char(' '), 0, 0).toInt();
@@ -139,11 +140,11 @@ QString Executar(const QString &comando)
         Cab->FieldByName(QStringLiteral("Codigo da Empresa"))->SetAsString(Empresa);
         Cab->FieldByName(QStringLiteral("Data_Inclusao"))->SetAsDate(Dia);
         Cab->FieldByName(QStringLiteral("Situacao"))->SetAsString(QStringLiteral("ABERTO"));
-        return DM->LockRecord(Cab, TTipoNaveg::tnSalvar, true) ? QStringLiteral("criada") : QStringLiteral("erro: não criada");
+        return TTravaRegistro::LockRecord(Cab, TTipoNaveg::tnSalvar, true).Ok() ? QStringLiteral("criada") : QStringLiteral("erro: não criada");
     }
     if (verbo == QLatin1String("excluir")) { // excluir <número>
         AbrirContagem(resto);
-        return DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true) ? QStringLiteral("excluída")
+        return TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true).Ok() ? QStringLiteral("excluída")
                                                                              : QStringLiteral("erro: não excluída");
     }
     if (verbo == QLatin1String("excluir-linha")) { // excluir-linha <item>
@@ -341,7 +342,7 @@ private slots:
         DM->Pausa = [&] { ++pausas; };
         TRespondedorComOutraEstacao respostas(outra);
         respostas.Enfileirar(TResultadoModal::mrYes);
-        const bool editou = DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true);
+        const bool editou = TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true).Ok();
 
         QCOMPARE(respostas.RespostaDaOutra, QStringLiteral("salva"));
         QCOMPARE(respostas.Pedidos().size(), size_t(1));
@@ -351,7 +352,7 @@ private slots:
         QCOMPARE(DM->tb_Tab_invc->State(), TDataSetState::dsEdit);
         QCOMPARE(DM->tb_Tab_invc->FieldByName(QStringLiteral("Observacao"))->AsString(), observacao);
         DM->tb_Tab_invc->FieldByName(QStringLiteral("Observacao"))->SetAsString(observacao + QStringLiteral(", conferida"));
-        QVERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, true));
+        QVERIFY(TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar, true).Ok());
         QCOMPARE(respostas.Pedidos().size(), size_t(1));
     }
 
@@ -414,7 +415,7 @@ private slots:
         outra.Enviar(QStringLiteral("linhas 10 F 1"));
         QCOMPARE(outra.Resposta(), QStringLiteral("linhas 10"));
 
-        QVERIFY(!DM->ExcluirContagemSemLinhas());
+        QCOMPARE(DM->ExcluirContagemSemLinhas().Desfecho, TResultadoLock::ComLinhas);
 
         QVERIFY(respostas.Pedidos().empty());
         QCOMPARE(unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
@@ -425,7 +426,7 @@ private slots:
         outra.Enviar(QStringLiteral("novo 000043"));
         QCOMPARE(outra.Resposta(), QStringLiteral("criada"));
         AbrirContagem(QStringLiteral("000043"));
-        QVERIFY(DM->ExcluirContagemSemLinhas());
+        QVERIFY(DM->ExcluirContagemSemLinhas().Ok());
         QCOMPARE(unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
     }
 
@@ -515,11 +516,12 @@ private slots:
         QCOMPARE(outra.Resposta(), QStringLiteral("criada"));
         outra.Enviar(QStringLiteral("linhas 2 F 1"));
         QCOMPARE(outra.Resposta().left(4), QStringLiteral("erro")); // its lines went with it
-        QVERIFY(!DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true));
-        QVERIFY(!DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar, true));
-        QVERIFY(respostas.Pedidos().size() >= 2);
-        for (const TPedidoMensagem &p : respostas.Pedidos())
-            QVERIFY2(p.Texto.contains(QStringLiteral("excluído por outro usuário")), qPrintable(p.Texto));
+        for (const TTipoNaveg tipo : {TTipoNaveg::tnEditar, TTipoNaveg::tnDeletar}) {
+            const TResultadoLock r = TTravaRegistro::LockRecord(DM->tb_Tab_invc, tipo, true);
+            QCOMPARE(r.Desfecho, TResultadoLock::Falhou);
+            QVERIFY2(r.Mensagem.contains(QStringLiteral("excluído por outro usuário")), qPrintable(r.Mensagem));
+        }
+        QVERIFY(respostas.Pedidos().empty());
         const TResultSet cabecalhos = unidade.Sessao().Select(
             QStringLiteral("select C.\"Numero do Lancamento\" from \":N_ESTOQUE:Tab_invc\" C"), QStringLiteral("N_ESTOQUE"));
         QStringList numeros;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <exception>
 #include <functional>
 #include <stdexcept>
 
@@ -22,7 +23,28 @@ private slots:
     void executar_data();
     void executar();
     void outraFalhaSegue();
+    void causaAntesDaFalha();
 };
+
+// A failure raised for another one: the cause is told first, the prefix
+// goes with the last words.
+void TstTratamento::causaAntesDaFalha()
+{
+    TRespondedorRoteirizado respondedor;
+    QVERIFY(!TTratamento::Executar(
+        [] {
+            try {
+                throw EDBEngineError(QStringLiteral("Não foi possível carregar a Query\r\nTabela X.DB não encontrada"),
+                                     DBIERR_NOTFOUND);
+            } catch (const EDBEngineError &) {
+                std::throw_with_nested(Exception(QStringLiteral("Não foi possível realizar a pesquisa")));
+            }
+        },
+        QStringLiteral("Novo: ")));
+    QCOMPARE(respondedor.Pedidos().size(), 2u);
+    QCOMPARE(respondedor.Pedidos()[0].Texto, QStringLiteral("Não foi possível carregar a Query\r\nTabela X.DB não encontrada"));
+    QCOMPARE(respondedor.Pedidos()[1].Texto, QStringLiteral("Novo: Não foi possível realizar a pesquisa"));
+}
 
 void TstTratamento::executar_data()
 {

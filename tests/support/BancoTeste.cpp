@@ -64,6 +64,11 @@ bool TBancoTeste::Servidor()
     return qEnvironmentVariable("TAVO_TESTE_BACKEND").compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0;
 }
 
+bool TBancoTeste::Preso(TSession &session)
+{
+    return session.InTransaction() || session.HeldRecordLocks() > 0;
+}
+
 bool TBancoTeste::Obrigatorio()
 {
     return qEnvironmentVariable("TAVO_TESTE_PG_OBRIGATORIO") == QLatin1String("1");

@@ -40,6 +40,10 @@ public:
     // is its network directory.
     static void Preparar(TSession &session);
 
+    // Whether `session` holds a transaction or a record lock: a dialog shown
+    // then would keep other stations waiting on the operator.
+    static bool Preso(TSession &session);
+
     // The database's name; empty on SQLite.
     const QString &Nome() const { return m_nome; }
 

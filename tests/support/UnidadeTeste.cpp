@@ -145,3 +145,24 @@ int TUnidadeTeste::Contar(const QString &alias, const QString &tabela)
     const QString ref = dialect.TableRef(TDialect::NormalizeAlias(alias), TDialect::NormalizeTable(tabela));
     return m_session->Backend().Select({QStringLiteral("SELECT COUNT(*) FROM %1").arg(ref), {}}).Rows.at(0).at(0).toInt();
 }
+
+void TUnidadeTeste::ImpedirExclusao(const QString &alias, const QString &tabela)
+{
+    TBackend &banco = m_session->Backend();
+    const QString esquema = TDialect::QuoteIdent(TDialect::NormalizeAlias(alias));
+    const QString nome = TDialect::NormalizeTable(tabela);
+    if (TBancoTeste::Servidor()) {
+        banco.Execute({QStringLiteral("CREATE FUNCTION %1.tavo_recusa() RETURNS trigger LANGUAGE plpgsql AS "
+                                      "$$BEGIN RAISE EXCEPTION 'exclusão recusada pelo teste'; END$$")
+                           .arg(esquema),
+                       {}});
+        banco.Execute({QStringLiteral("CREATE TRIGGER tavo_recusa BEFORE DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION %2.tavo_recusa()")
+                           .arg(banco.Dialect().TableRef(TDialect::NormalizeAlias(alias), nome), esquema),
+                       {}});
+        return;
+    }
+    banco.Execute({QStringLiteral("CREATE TRIGGER %1.tavo_recusa BEFORE DELETE ON %2 BEGIN "
+                                  "SELECT RAISE(ABORT, 'exclusão recusada pelo teste'); END")
+                       .arg(esquema, TDialect::QuoteIdent(nome)),
+                   {}});
+}

@@ -90,6 +90,10 @@ public:
     // Rows of a table, read straight from the backend.
     int Contar(const QString &alias, const QString &tabela);
 
+    // From now on every delete of a row of the table fails in the database
+    // with an error that is not a lock (a trigger refuses it).
+    void ImpedirExclusao(const QString &alias, const QString &tabela);
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<TBancoTeste> m_banco;

@@ -44,8 +44,6 @@ int Protegido(const QString &comando, const std::function<int()> &trabalho, cons
         problema = e.Mensagem();
     } catch (const Exception &e) {
         problema = e.Message();
-    } catch (const EReportError &e) {
-        problema = e.Message();
     } catch (const std::exception &e) {
         problema = QString::fromUtf8(e.what());
     }
