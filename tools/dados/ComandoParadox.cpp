@@ -13,12 +13,29 @@
 namespace {
 
 const char *const TextoUso =
-    "Uso: tavo-dados paradox ARQUIVO.DB [SAIDA.csv]\n"
+    "Uso: tavo-dados paradox ARQUIVO.DB [SAIDA.csv] [--pagina-codigo NNN] [--senha SENHA]\n"
     "\n"
     "  Grava a tabela Paradox ARQUIVO.DB (versões 3 a 7, todos os tipos de campo, memorandos\n"
     "  e binários do .MB ao lado) como CSV: UTF-8, \";\" entre os campos, vírgula decimal,\n"
-    "  datas dd/mm/aaaa, binários em base64. Sem SAIDA, na saída padrão. Os textos são lidos\n"
-    "  na página de código da tabela; tabelas protegidas são lidas sem pedir a senha.\n";
+    "  datas dd/mm/aaaa, binários em base64, campos em branco vazios. Sem SAIDA, na saída\n"
+    "  padrão. Os textos são lidos na página de código da tabela, ou na NNN dada (850, 1252...)\n"
+    "  quando a tabela não diz a sua ou diz a errada. Tabelas protegidas são lidas sem a senha;\n"
+    "  dada a SENHA, ela é conferida com a da tabela.\n";
+
+// Splits "OPCAO VALOR" off `args`; false with `problema` set when the value is missing.
+bool Separar(QStringList &args, const QString &opcao, QString &valor, QString &problema)
+{
+    const qsizetype i = args.indexOf(opcao);
+    if (i < 0)
+        return true;
+    if (i + 1 >= args.size() || args.at(i + 1).isEmpty()) {
+        problema = QStringLiteral("falta o valor de %1").arg(opcao);
+        return false;
+    }
+    valor = args.at(i + 1);
+    args.remove(i, 2);
+    return true;
+}
 
 const QString Nome = QStringLiteral("paradox");
 
@@ -29,9 +46,21 @@ namespace ComandoParadox {
 int Executar(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(2);
+    QStringList args = app.arguments().mid(2);
     if (Comando::PediuAjuda(args, TextoUso))
         return 0;
+    QString pagina;
+    TLeituraParadox leitura;
+    QString problema;
+    if (!Separar(args, QStringLiteral("--pagina-codigo"), pagina, problema)
+        || !Separar(args, QStringLiteral("--senha"), leitura.Senha, problema))
+        return Comando::Uso(Nome, problema, TextoUso);
+    if (!pagina.isEmpty()) {
+        bool ok = false;
+        leitura.CodePage = pagina.toInt(&ok);
+        if (!ok || leitura.CodePage <= 0)
+            return Comando::Uso(Nome, QStringLiteral("página de código inválida: %1").arg(pagina), TextoUso);
+    }
     if (args.isEmpty() || args.size() > 2)
         return Comando::Uso(Nome, QStringLiteral("são esperados ARQUIVO.DB e, opcionalmente, SAIDA.csv"), TextoUso);
     return Comando::Protegido(Nome, [&] {
@@ -39,7 +68,7 @@ int Executar(int argc, char *argv[])
             QFile saida;
             if (!saida.open(stdout, QIODevice::WriteOnly))
                 return Comando::Falha(Nome, QStringLiteral("não foi possível escrever na saída padrão"));
-            ParadoxCsv::Gravar(args.at(0), saida);
+            ParadoxCsv::Gravar(args.at(0), saida, leitura);
             return 0;
         }
         // The CSV appears whole or not at all.
@@ -47,7 +76,7 @@ int Executar(int argc, char *argv[])
         if (!saida.open(QIODevice::WriteOnly))
             return Comando::Falha(Nome, QStringLiteral("não foi possível criar %1: %2")
                                             .arg(QDir::toNativeSeparators(args.at(1)), saida.errorString()));
-        const int registros = ParadoxCsv::Gravar(args.at(0), saida);
+        const int registros = ParadoxCsv::Gravar(args.at(0), saida, leitura);
         if (!saida.commit())
             return Comando::Falha(Nome, QStringLiteral("não foi possível gravar %1: %2")
                                             .arg(QDir::toNativeSeparators(args.at(1)), saida.errorString()));

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -135,6 +136,11 @@ QList<TTabelaImportada> Importar(const QString &origem, TSession &destino, bool 
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(ref, colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+        // a key field cannot hold a blank: the server refuses it, and a row without its key cannot be found
+        QSet<QString> chave;
+        for (const TIndexDef &indice : std::as_const(f.Def.Indexes))
+            if (indice.Primary)
+                chave.unite(QSet<QString>(indice.Fields.cbegin(), indice.Fields.cend()));
         const int total = f.Tabela->Registros();
         int passo = qMax(1, total / 100);
         for (int n = 0; n < total; ++n) {
@@ -144,6 +150,11 @@ QList<TTabelaImportada> Importar(const QString &origem, TSession &destino, bool 
             for (qsizetype i = 0; i < f.Def.Fields.size(); ++i) {
                 const TFieldDef &campo = f.Def.Fields.at(i);
                 QVariant v = registro.at(f.Posicoes.at(i));
+                if (v.isNull() && chave.contains(campo.Name))
+                    throw EDados(QStringLiteral("%1, linha %2, campo \"%3\": em branco, mas é chave da tabela e não pode ficar vazio")
+                                     .arg(QDir::toNativeSeparators(f.Arquivo))
+                                     .arg(n + 1)
+                                     .arg(campo.Name));
                 if (campo.DataType == TFieldType::ftString && campo.Size > 0 && v.toString().size() > campo.Size)
                     throw EDados(QStringLiteral("%1, linha %2, campo \"%3\": valor com %4 caracteres não cabe no campo de %5")
                                      .arg(QDir::toNativeSeparators(f.Arquivo))

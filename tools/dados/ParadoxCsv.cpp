@@ -2,7 +2,6 @@
 
 #include "CsvWriter.h"
 #include "ErroDados.h"
-#include "TabelaParadox.h"
 
 #include <QDir>
 #include <QIODevice>
@@ -11,31 +10,9 @@
 
 namespace ParadoxCsv {
 
-QString Bcd(const QString &digitos)
+int Gravar(const QString &arquivo, QIODevice &saida, const TLeituraParadox &leitura)
 {
-    QString t = digitos.trimmed();
-    const bool negativo = t.startsWith(QLatin1Char('-'));
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
-        t.remove(0, 1);
-    QString inteira = t.section(QLatin1Char('.'), 0, 0);
-    QString fracao = t.section(QLatin1Char('.'), 1);
-    while (inteira.size() > 1 && inteira.startsWith(QLatin1Char('0')))
-        inteira.remove(0, 1);
-    while (fracao.endsWith(QLatin1Char('0')))
-        fracao.chop(1);
-    if (inteira.isEmpty())
-        inteira = QStringLiteral("0");
-    QString r = inteira;
-    if (!fracao.isEmpty())
-        r += QLatin1Char(',') + fracao;
-    if (negativo && r != QLatin1String("0"))
-        r.prepend(QLatin1Char('-'));
-    return r;
-}
-
-int Gravar(const QString &arquivo, QIODevice &saida)
-{
-    const auto tabela = TTabelaParadox::Abrir(arquivo);
+    const auto tabela = TTabelaParadox::Abrir(arquivo, leitura);
     TCsvWriter csv(&saida);
     QStringList nomes;
     for (const TCampoParadox &c : tabela->Campos())
@@ -55,7 +32,7 @@ int Gravar(const QString &arquivo, QIODevice &saida)
             if (v.isNull())
                 campos << QString();
             else if (tipo == pxfBCD)
-                campos << Bcd(v.toString());
+                campos << v.toString().replace(QLatin1Char('.'), QLatin1Char(','));
             else if (v.typeId() == QMetaType::QByteArray)
                 campos << QString::fromLatin1(v.toByteArray().toBase64());
             else

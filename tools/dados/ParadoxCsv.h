@@ -1,7 +1,10 @@
 #pragma once
 
 // Any Paradox table as CSV a pt_BR spreadsheet opens: the field names first,
-// then one line per record. Blobs go as base64, BCD with its digits intact.
+// then one line per record. Blank fields go as empty cells, blobs as base64,
+// BCD with its declared decimals, money to its four decimals at most.
+
+#include "TabelaParadox.h"
 
 #include <QString>
 
@@ -11,9 +14,6 @@ namespace ParadoxCsv {
 
 // Writes the table to `saida`; answers the number of records. Throws EDados
 // naming the file (and the record) when it cannot be read or written.
-int Gravar(const QString &arquivo, QIODevice &saida);
-
-// A BCD value as pxlib gives it ("-00012.500") in the spreadsheet's form ("-12,5").
-QString Bcd(const QString &digitos);
+int Gravar(const QString &arquivo, QIODevice &saida, const TLeituraParadox &leitura = {});
 
 } // namespace ParadoxCsv

@@ -1,19 +1,21 @@
 #include "TabelaParadox.h"
 
+#include "CabecalhoParadox.h"
 #include "ErroDados.h"
+#include "ValorParadox.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
 
 #include "PxLib.h"
 
-#include <cerrno>
 #include <cstring>
-#include <iconv.h>
+
+using ValorParadox::Recodificar;
 
 namespace {
 
@@ -33,55 +35,6 @@ QByteArray NomeCodec(int codePage)
     return "CP" + QByteArray::number(codePage > 0 ? codePage : 437);
 }
 
-// Recodes bytes with iconv; false when a character has no place in `para`.
-// The descriptors are kept: a table recodes every text of every row.
-bool Recodificar(const QByteArray &de, const QByteArray &para, const QByteArray &entrada, QByteArray &saida)
-{
-    struct TAbertos : QHash<QByteArray, iconv_t>
-    {
-        ~TAbertos()
-        {
-            for (iconv_t cd : std::as_const(*this))
-                iconv_close(cd);
-        }
-    };
-    static thread_local TAbertos abertos;
-    const QByteArray chave = de + '>' + para;
-    auto it = abertos.find(chave);
-    if (it == abertos.end()) {
-        iconv_t novo = iconv_open(para.constData(), de.constData());
-        if (novo == reinterpret_cast<iconv_t>(-1))
-            return false;
-        it = abertos.insert(chave, novo);
-    }
-    iconv_t cd = it.value();
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    saida.resize(entrada.size() * 4 + 16);
-    char *in = const_cast<char *>(entrada.constData());
-    size_t inLeft = size_t(entrada.size());
-    char *out = saida.data();
-    size_t outLeft = size_t(saida.size());
-    if (iconv(cd, &in, &inLeft, &out, &outLeft) == size_t(-1))
-        return false;
-    saida.resize(saida.size() - qsizetype(outLeft));
-    return true;
-}
-
-QString Decodificar(const QByteArray &codec, const char *dados, int tamanho)
-{
-    QByteArray bytes(dados, tamanho);
-    const qsizetype fim = bytes.indexOf('\0');
-    if (fim >= 0)
-        bytes.truncate(fim);
-    // Plain ASCII reads the same in every code page.
-    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) < 0x80; }))
-        return QString::fromLatin1(bytes);
-    QByteArray utf8;
-    if (Recodificar(codec, "UTF-8", bytes, utf8))
-        return QString::fromUtf8(utf8);
-    return QString::fromLatin1(bytes);
-}
-
 // The .MB beside a .DB, whatever the case of its name.
 QString ArquivoMemo(const QString &arquivo)
 {
@@ -99,10 +52,14 @@ bool UsaMemo(char tipo)
     return tipo == pxfMemoBLOb || tipo == pxfFmtMemoBLOb || tipo == pxfBLOb || tipo == pxfOLE || tipo == pxfGraphic;
 }
 
-// Types whose value pxlib hands over as an allocated string.
-bool TextoNoValor(char tipo)
+quint32 Le32(const char *p)
 {
-    return tipo == pxfAlpha || tipo == pxfBCD || tipo == pxfBytes || UsaMemo(tipo);
+    return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16 | quint32(quint8(p[3])) << 24;
+}
+
+int Le16(const char *p)
+{
+    return int(quint8(p[0])) | int(quint8(p[1])) << 8;
 }
 
 } // namespace
@@ -123,42 +80,121 @@ void TTabelaParadox::Falhar(const QString &problema) const
     throw EDados(texto);
 }
 
-std::unique_ptr<TTabelaParadox> TTabelaParadox::Abrir(const QString &arquivo)
+std::unique_ptr<TTabelaParadox> TTabelaParadox::Abrir(const QString &arquivo, const TLeituraParadox &leitura)
 {
     std::unique_ptr<TTabelaParadox> t(new TTabelaParadox);
     t->m_arquivo = arquivo;
     const QFileInfo info(arquivo);
     if (!info.exists())
         t->Falhar(QStringLiteral("tabela não encontrada"));
-    if (!info.isFile() || !info.isReadable())
+    t->m_leitura = std::make_unique<QFile>(arquivo);
+    if (!info.isFile() || !t->m_leitura->open(QIODevice::ReadOnly))
         t->Falhar(QStringLiteral("não foi possível ler a tabela"));
-    t->m_doc = PX_new3(ErroPx, nullptr, nullptr, nullptr, &t->m_erro);
-    if (!t->m_doc)
-        t->Falhar(QStringLiteral("sem memória para abrir a tabela"));
-    PX_set_parameter(t->m_doc, "warning", "false");
-    if (PX_open_file(t->m_doc, QFile::encodeName(arquivo).constData()) < 0) {
-        // pxlib keeps no stream after a failed open.
-        PX_delete(t->m_doc);
-        t->m_doc = nullptr;
-        t->Falhar(QStringLiteral("arquivo corrompido ou que não é uma tabela Paradox"));
-    }
-    const pxhead_t *h = t->m_doc->px_head;
-    if (h->px_filetype != pxfFileTypIndexDB && h->px_filetype != pxfFileTypNonIndexDB)
-        t->Falhar(QStringLiteral("não é uma tabela Paradox (.DB), mas um índice"));
-    t->m_codec = NomeCodec(h->px_doscodepage);
-    bool temMemo = false;
-    for (int i = 0; i < h->px_numfields; ++i) {
-        const pxfield_t &f = h->px_fields[i];
-        t->m_campos << TCampoParadox{Decodificar(t->m_codec, f.px_fname, int(std::strlen(f.px_fname))), f.px_ftype, f.px_flen,
-                                     f.px_fdc};
-        temMemo = temMemo || UsaMemo(f.px_ftype);
-    }
-    // pxlib 0.6.8 overruns its stack opening a .MB for reading, so the
-    // memos are fetched from it here (LerMemo); writing one works.
-    if (temMemo)
-        t->m_memo = ArquivoMemo(arquivo);
-    t->m_erro.clear();
+    t->LerCabecalho(leitura);
+    t->LerBlocos();
     return t;
+}
+
+void TTabelaParadox::LerCabecalho(const TLeituraParadox &leitura)
+{
+    QByteArray inicio = m_leitura->read(CabecalhoParadox::Minimo);
+    const int declarado = CabecalhoParadox::TamanhoDeclarado(inicio);
+    if (declarado > inicio.size() && declarado <= m_leitura->size())
+        inicio += m_leitura->read(declarado - inicio.size());
+    TCabecalhoParadox c;
+    try {
+        c = CabecalhoParadox::Ler(inicio, m_leitura->size());
+    } catch (const EDados &e) {
+        Falhar(e.Mensagem());
+    }
+    m_tamanhoRegistro = c.TamanhoRegistro;
+    m_tamanhoCabecalho = c.TamanhoCabecalho;
+    m_tamanhoBloco = c.TamanhoBloco;
+    m_registros = c.Registros;
+    m_codePage = c.CodePage;
+    m_versao = c.Versao;
+    m_chave = c.Chave;
+    m_primeiroBloco = c.PrimeiroBloco;
+    if (leitura.CodePage > 0) {
+        m_codec = NomeCodec(leitura.CodePage);
+        QByteArray teste;
+        if (!Recodificar(m_codec, "UTF-8", QByteArrayLiteral("a"), teste))
+            Falhar(QStringLiteral("página de código %1 desconhecida").arg(leitura.CodePage));
+    } else {
+        m_codec = NomeCodec(c.CodePage);
+    }
+    if (!leitura.Senha.isEmpty() && m_chave != 0
+        && quint32(px_passwd_checksum(leitura.Senha.toLatin1().constData())) != m_chave)
+        Falhar(QStringLiteral("a senha não é a da tabela"));
+    bool temMemo = false;
+    for (TCampoParadox f : std::as_const(c.Campos)) {
+        const QByteArray nome = f.Nome.toLatin1();
+        f.Nome = ValorParadox::Texto(m_codec, nome.constData(), int(nome.size()));
+        temMemo = temMemo || UsaMemo(f.Tipo);
+        m_campos << f;
+    }
+    if (temMemo)
+        m_memo = ArquivoMemo(m_arquivo);
+}
+
+// Follows the chain of data blocks once, so that every record has a known
+// place; a chain that loops, leaves the file or holds fewer records than the
+// header says is refused here.
+void TTabelaParadox::LerBlocos()
+{
+    QByteArray cabeca(256, '\0');
+    const int blocos = int((m_leitura->size() - m_tamanhoCabecalho) / m_tamanhoBloco);
+    QList<bool> visto(blocos + 1, false);
+    int numero = m_primeiroBloco;
+    int total = 0;
+    const int porBloco = (m_tamanhoBloco - 6) / m_tamanhoRegistro;
+    while (numero != 0 && total < m_registros) {
+        if (numero > blocos)
+            Falhar(QStringLiteral("a cadeia de blocos de dados aponta para o bloco %1, mas o arquivo tem %2").arg(numero).arg(blocos));
+        if (visto[numero])
+            Falhar(QStringLiteral("a cadeia de blocos de dados volta ao bloco %1").arg(numero));
+        visto[numero] = true;
+        // the head lies in the block's first 256 bytes, the unit of the cipher
+        if (!m_leitura->seek(m_tamanhoCabecalho + qint64(numero - 1) * m_tamanhoBloco)
+            || m_leitura->read(cabeca.data(), 256) != 256)
+            Falhar(QStringLiteral("não foi possível ler o bloco de dados %1").arg(numero));
+        if (m_chave != 0) {
+            auto *u = reinterpret_cast<unsigned char *>(cabeca.data());
+            px_decrypt_db_block(u, u, m_chave, 256, ulong(numero));
+        }
+        const int proximo = Le16(cabeca.constData());
+        const int adicionais = qint16(Le16(cabeca.constData() + 4));
+        int quantos = 0;
+        if (adicionais >= 0) {
+            if (adicionais % m_tamanhoRegistro != 0 || adicionais / m_tamanhoRegistro + 1 > porBloco)
+                Falhar(QStringLiteral("bloco de dados %1 corrompido: %2 bytes de registros").arg(numero).arg(adicionais + m_tamanhoRegistro));
+            quantos = adicionais / m_tamanhoRegistro + 1;
+        }
+        if (quantos > 0)
+            m_blocos << TBloco{numero, total, quantos};
+        total += quantos;
+        numero = proximo;
+    }
+    if (total < m_registros)
+        Falhar(QStringLiteral("o cabeçalho anuncia %1 registros, mas os blocos de dados têm %2").arg(m_registros).arg(total));
+}
+
+const char *TTabelaParadox::Bloco(int indice)
+{
+    if (m_blocoLido != indice) {
+        const int numero = m_blocos.at(indice).Numero;
+        m_bloco.resize(m_tamanhoBloco);
+        m_blocoLido = -1;
+        if (!m_leitura->seek(m_tamanhoCabecalho + qint64(numero - 1) * m_tamanhoBloco)
+            || m_leitura->read(m_bloco.data(), m_tamanhoBloco) != m_tamanhoBloco)
+            Falhar(QStringLiteral("não foi possível ler o bloco de dados %1").arg(numero));
+        if (m_chave != 0) {
+            auto *u = reinterpret_cast<unsigned char *>(m_bloco.data());
+            px_decrypt_db_block(u, u, m_chave, ulong(m_tamanhoBloco), ulong(numero));
+        }
+        m_blocoLido = indice;
+    }
+    return m_bloco.constData();
 }
 
 std::unique_ptr<TTabelaParadox> TTabelaParadox::Criar(const QString &arquivo, const QList<TCampoParadox> &campos,
@@ -209,46 +245,26 @@ std::unique_ptr<TTabelaParadox> TTabelaParadox::Criar(const QString &arquivo, co
     return t;
 }
 
-namespace {
-
-quint32 Le32(const char *p)
-{
-    return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16 | quint32(quint8(p[3])) << 24;
-}
-
-} // namespace
-
 // A memo or blob: the record keeps its first bytes and a 10-byte pointer
 // (offset and index in the .MB, size, modification number); a short value
 // lives in the record alone.
-QVariant TTabelaParadox::LerMemo(int campo, const QByteArray &registro, int inicio, int n)
+QVariant TTabelaParadox::LerMemo(int campo, const char *registro, int n)
 {
     const TCampoParadox &c = m_campos.at(campo);
     const int leader = c.Tamanho - 10;
-    if (leader < 0 || inicio + c.Tamanho > registro.size())
-        Falhar(QStringLiteral("campo \"%1\" com tamanho inválido").arg(c.Nome));
-    const char *ponteiro = registro.constData() + inicio + leader;
+    const char *ponteiro = registro + leader;
     const quint32 tamanho = Le32(ponteiro + 4);
+    const quint32 deslocamento = Le32(ponteiro) & 0xffffff00u;
     const bool grafico = c.Tipo == pxfGraphic;
     QByteArray bytes;
     if (tamanho == 0) {
         return QVariant();
-    } else if (tamanho <= quint32(leader)) {
-        bytes = registro.mid(inicio, int(tamanho));
+    } else if (tamanho <= quint32(leader) && (deslocamento == 0 || c.Tipo != pxfFmtMemoBLOb)) {
+        bytes = QByteArray(registro, int(tamanho));
     } else {
-        const quint32 deslocamento = Le32(ponteiro) & 0xffffff00u;
         const quint32 indice = Le32(ponteiro) & 0xffu;
         const QString onde = QStringLiteral("registro %1, campo \"%2\"").arg(n + 1).arg(c.Nome);
-        if (m_memo.isEmpty())
-            Falhar(QStringLiteral("%1: falta o arquivo de memorandos (.MB)").arg(onde));
-        if (!m_memoLido) {
-            QFile f(m_memo);
-            if (!f.open(QIODevice::ReadOnly))
-                Falhar(QStringLiteral("não foi possível ler o arquivo de memorandos %1").arg(QDir::toNativeSeparators(m_memo)));
-            m_memoDados = f.readAll();
-            m_memoLido = true;
-        }
-        const QByteArray &mb = m_memoDados;
+        const QByteArray &mb = Memorandos(onde);
         const auto falharMb = [&] { Falhar(QStringLiteral("%1: arquivo de memorandos corrompido").arg(onde)); };
         if (deslocamento == 0 || qint64(deslocamento) + 12 > mb.size())
             falharMb();
@@ -273,96 +289,76 @@ QVariant TTabelaParadox::LerMemo(int campo, const QByteArray &registro, int inic
             falharMb();
         bytes = mb.mid(dados, comprimento);
     }
-    if (c.Tipo == pxfMemoBLOb || c.Tipo == pxfFmtMemoBLOb)
-        return Decodificar(m_codec, bytes.constData(), int(bytes.size()));
+    if (c.Tipo == pxfFmtMemoBLOb)
+        return ValorParadox::TextoFormatado(m_codec, bytes);
+    if (c.Tipo == pxfMemoBLOb)
+        return ValorParadox::Texto(m_codec, bytes.constData(), int(bytes.size()));
     return bytes;
+}
+
+// The .MB, read whole on the first memo that lives there; a protected
+// table's is ciphered in 256-byte chunks.
+const QByteArray &TTabelaParadox::Memorandos(const QString &onde)
+{
+    if (!m_memoLido) {
+        if (m_memo.isEmpty())
+            Falhar(QStringLiteral("%1: falta o arquivo de memorandos (.MB)").arg(onde));
+        QFile f(m_memo);
+        if (!f.open(QIODevice::ReadOnly))
+            Falhar(QStringLiteral("não foi possível ler o arquivo de memorandos %1").arg(QDir::toNativeSeparators(m_memo)));
+        m_memoDados = f.readAll();
+        if (m_chave != 0) {
+            auto *u = reinterpret_cast<unsigned char *>(m_memoDados.data());
+            px_decrypt_mb_block(u, u, m_chave, ulong(m_memoDados.size()) & ~0xfful);
+        }
+        m_memoLido = true;
+    }
+    return m_memoDados;
 }
 
 int TTabelaParadox::Registros() const
 {
-    return PX_get_num_records(m_doc);
+    return m_doc ? PX_get_num_records(m_doc) : m_registros;
 }
 
 int TTabelaParadox::CodePage() const
 {
-    return m_doc->px_head->px_doscodepage;
+    return m_doc ? m_doc->px_head->px_doscodepage : m_codePage;
 }
 
 int TTabelaParadox::Versao() const
 {
-    return m_doc->px_head->px_fileversion;
+    return m_doc ? m_doc->px_head->px_fileversion : m_versao;
 }
 
 bool TTabelaParadox::Criptografada() const
 {
-    return m_doc->px_head->px_encryption != 0;
+    return m_doc ? m_doc->px_head->px_encryption != 0 : m_chave != 0;
 }
 
 QVariantList TTabelaParadox::Registro(int n)
 {
-    pxval_t **valores = PX_retrieve_record(m_doc, n);
-    if (!valores)
-        Falhar(QStringLiteral("registro %1 ilegível: arquivo corrompido").arg(n + 1));
-    m_erro.clear(); // pxlib's complaint about memos it could not reach
-    QByteArray bruto;
+    if (!m_leitura || n < 0 || n >= m_registros)
+        Falhar(QStringLiteral("registro %1 fora da tabela de %2").arg(n + 1).arg(m_registros));
+    // records are read in order: the block of the last one usually serves
+    int indice = m_blocoLido;
+    if (indice < 0 || n < m_blocos.at(indice).Primeiro || n >= m_blocos.at(indice).Primeiro + m_blocos.at(indice).Quantos) {
+        const auto it = std::upper_bound(m_blocos.cbegin(), m_blocos.cend(), n,
+                                         [](int r, const TBloco &b) { return r < b.Primeiro; });
+        indice = int(it - m_blocos.cbegin()) - 1;
+    }
+    const char *registro = Bloco(indice) + 6 + qsizetype(n - m_blocos.at(indice).Primeiro) * m_tamanhoRegistro;
     QVariantList r;
+    r.reserve(m_campos.size());
     int inicio = 0;
     for (qsizetype i = 0; i < m_campos.size(); ++i) {
-        const pxval_t *v = valores[i];
-        const char tipo = m_campos.at(i).Tipo;
-        const int campoInicio = inicio;
-        inicio += m_campos.at(i).Tamanho;
-        if (UsaMemo(tipo)) {
-            if (bruto.isEmpty()) {
-                bruto.resize(PX_get_recordsize(m_doc));
-                if (!PX_get_record(m_doc, n, bruto.data()))
-                    Falhar(QStringLiteral("registro %1 ilegível: arquivo corrompido").arg(n + 1));
-            }
-            r << LerMemo(int(i), bruto, campoInicio, n);
-        } else if (v->isnull) {
-            r << QVariant();
-        } else {
-            switch (tipo) {
-            case pxfAlpha:
-                r << Decodificar(m_codec, v->value.str.val, v->value.str.len);
-                break;
-            case pxfBCD:
-                r << QString::fromLatin1(v->value.str.val, qsizetype(std::strlen(v->value.str.val)));
-                break;
-            case pxfBytes:
-                r << QByteArray(v->value.str.val, v->value.str.len);
-                break;
-            case pxfDate:
-                r << QDate::fromJulianDay(qint64(v->value.lval) + DiaZero);
-                break;
-            case pxfTime:
-                r << QTime::fromMSecsSinceStartOfDay(int(v->value.lval));
-                break;
-            case pxfTimestamp: {
-                const qint64 ms = qint64(v->value.dval);
-                r << QDateTime(QDate::fromJulianDay(ms / MsPorDia + DiaZero), QTime::fromMSecsSinceStartOfDay(int(ms % MsPorDia)));
-                break;
-            }
-            case pxfLogical:
-                r << (v->value.lval != 0);
-                break;
-            case pxfShort:
-            case pxfLong:
-            case pxfAutoInc:
-                r << qlonglong(v->value.lval);
-                break;
-            default:
-                r << v->value.dval;
-                break;
-            }
-        }
+        const TCampoParadox &c = m_campos.at(i);
+        if (UsaMemo(c.Tipo))
+            r << LerMemo(int(i), registro + inicio, n);
+        else
+            r << ValorParadox::Ler(c.Tipo, registro + inicio, c.Tamanho, c.Decimais, m_codec);
+        inicio += c.Tamanho;
     }
-    for (qsizetype i = 0; i < m_campos.size(); ++i) {
-        if (TextoNoValor(m_campos.at(i).Tipo) && valores[i]->value.str.val)
-            m_doc->free(m_doc, valores[i]->value.str.val);
-        m_doc->free(m_doc, valores[i]);
-    }
-    m_doc->free(m_doc, valores);
     return r;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
-// One Paradox table file (.DB, with its .MB when it has memos or blobs),
-// read or written through pxlib. Texts are decoded from and encoded to the
-// code page in the table's header; encrypted tables are read without their
-// password. Every failure throws EDados naming the file, row and field.
+// One Paradox table file (.DB, with its .MB when it has memos or blobs).
+// Read here from its bytes, the header checked against the file before any
+// record is trusted; written through pxlib. Texts are decoded from and
+// encoded to the code page in the table's header (or the one the reader
+// names); encrypted tables are read with or without their password. Every
+// failure throws EDados naming the file, row and field.
 
 #include <QByteArray>
 #include <QList>
@@ -12,7 +14,16 @@
 
 #include <memory>
 
+class QFile;
 struct px_doc;
+
+// How to read a table: the code page when its header says none or a wrong
+// one; a password, checked when given.
+struct TLeituraParadox
+{
+    int CodePage = 0;
+    QString Senha;
+};
 
 struct TCampoParadox
 {
@@ -30,7 +41,7 @@ public:
     TTabelaParadox &operator=(const TTabelaParadox &) = delete;
 
     // Opens an existing table for reading, with its .MB beside it when present.
-    static std::unique_ptr<TTabelaParadox> Abrir(const QString &arquivo);
+    static std::unique_ptr<TTabelaParadox> Abrir(const QString &arquivo, const TLeituraParadox &leitura = {});
     // Creates a table (and its .MB when a field needs one), writing texts in
     // `codePage`; an empty `senha` leaves it unencrypted.
     static std::unique_ptr<TTabelaParadox> Criar(const QString &arquivo, const QList<TCampoParadox> &campos,
@@ -39,15 +50,16 @@ public:
     const QString &Arquivo() const { return m_arquivo; }
     const QList<TCampoParadox> &Campos() const { return m_campos; }
     int Registros() const;
-    int CodePage() const;
+    int CodePage() const; // as the header says
     int Versao() const; // 30, 35, 40, 50, 70
     bool Criptografada() const;
 
-    // Values of record `n` (from 0), field by field: null QVariant for an
-    // empty field; QString for alpha and memo; double for number, money and
-    // timestamp-less numbers; qlonglong for short, long and autoincrement;
-    // QString digits for BCD; QDate, QTime, QDateTime; bool; QByteArray for
-    // blobs and bytes.
+    // Values of record `n` (from 0), field by field: null QVariant for a
+    // blank field of any type; QString for alpha and memo (a formatted memo's
+    // text alone); double for number and money (money to its four decimals);
+    // qlonglong for short, long and autoincrement; QString "-12.50" for BCD,
+    // with its declared decimals; QDate, QTime, QDateTime; bool; QByteArray
+    // for blobs and bytes.
     QVariantList Registro(int n);
 
     // Appends a record; `valores` as Registro gives them, one per field.
@@ -58,10 +70,33 @@ public:
 
 private:
     TTabelaParadox() = default;
-    [[noreturn]] void Falhar(const QString &problema) const;
-    QVariant LerMemo(int campo, const QByteArray &registro, int inicio, int n);
+    struct TBloco
+    {
+        int Numero = 0;   // from 1, in the file
+        int Primeiro = 0; // first record it holds
+        int Quantos = 0;
+    };
 
-    px_doc *m_doc = nullptr;
+    [[noreturn]] void Falhar(const QString &problema) const;
+    void LerCabecalho(const TLeituraParadox &leitura);
+    void LerBlocos();
+    const char *Bloco(int indice);
+    QVariant LerMemo(int campo, const char *registro, int n); // `registro` at the field
+    const QByteArray &Memorandos(const QString &onde);
+
+    px_doc *m_doc = nullptr; // only while writing
+    std::unique_ptr<QFile> m_leitura;
+    int m_tamanhoRegistro = 0;
+    int m_tamanhoCabecalho = 0;
+    int m_tamanhoBloco = 0;
+    int m_registros = 0;
+    int m_codePage = 0;
+    int m_versao = 0;
+    quint32 m_chave = 0;
+    int m_primeiroBloco = 0;
+    QList<TBloco> m_blocos;
+    int m_blocoLido = -1; // index in m_blocos of the block in m_bloco
+    QByteArray m_bloco;
     QString m_arquivo;
     QList<TCampoParadox> m_campos;
     QString m_erro; // last message of pxlib's error handler
