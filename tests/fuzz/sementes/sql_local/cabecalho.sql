@@ -1,0 +1,1 @@
+select Tab_invc."Codigo da Empresa" as Codigo_Empresa, Tab_invc."Data_Inclusao" from ":N_ESTOQUE:Tab_invc" Tab_invc where (Tab_invc."Codigo da Empresa" =:P_CodEmpresa) and (Tab_invc."Data_Inclusao" =:P_DtInclusao)

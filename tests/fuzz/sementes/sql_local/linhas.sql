@@ -1,0 +1,1 @@
+select Tab_invi."Codigo do Item", sum(Tab_invi."Quantidade") as Quantidade from ":N_ESTOQUE:Tab_invi" Tab_invi where not (Tab_invi."Data_Inclusao" between '01.03.2014' and '31.03.2014') or Tab_invi."Descricao do Item" like 'A%' group by Tab_invi."Codigo do Item" order by Tab_invi."Codigo do Item" desc
