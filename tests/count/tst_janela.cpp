@@ -371,6 +371,24 @@ private slots:
         QCOMPARE(DM->tb_Tab_invi->RecordCount(), 2);
     }
 
+    // A stored count number that is not a number: the next one cannot be
+    // found, so no count is stored, and Novo stops after saying so.
+    void novoSemProximoNumeroNaoGrava()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000041"), QStringLiteral("001"), Dia));
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("A00042"), QStringLiteral("001"), Dia));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        j.act_Novo->trigger();
+        QCOMPARE(t.Textos(), (QStringList{QStringLiteral("Não foi possível realizar a pesquisa"),
+                                          QStringLiteral("Não foi possível inserir novo registro !")}));
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 2);
+        QCOMPARE(j.Modo_Form(), TModoForm::Inicial);
+        QVERIFY(!j.IsChanged());
+        QVERIFY(j.cxedt_Cod_Barras->isReadOnly());
+    }
+
     void naoFechaComAlteracoes()
     {
         TJanelaTeste t;
