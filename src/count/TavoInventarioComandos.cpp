@@ -137,6 +137,8 @@ void TfrmTavoInventario::act_DesfazerExecute()
     const TModoForm Anterior = FModo_Form;
     try {
         DM->tb_Tab_invc->Cancel();
+        // Reads made after a change of date or company go back with the header.
+        DM->LinhasSeguemCabecalho();
         cxedt_Cod_Barras->clear();
         SetModo_Form(TModoForm::Visualizacao);
         // Whether the count has lines is asked of the database, where the
