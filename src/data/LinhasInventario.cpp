@@ -238,7 +238,7 @@ double TLinhasInventario::Retirar(const QString &empresa, const QDate &data, con
     for (size_t i = 0; i < n; ++i) {
         const QVariantList &linha = linhas.Rows.at(qsizetype(i));
         ids[i] = linha.value(0).toLongLong();
-        qtds[i] = linha.value(1).toDouble();
+        qtds[i] = Comparavel(linha.value(1).toDouble());
         if (linha.value(1).isValid() && !linha.value(1).isNull())
             porQuantidade[qtds[i]].push_back(i);
     }
@@ -261,13 +261,15 @@ double TLinhasInventario::Retirar(const QString &empresa, const QDate &data, con
                     break;
                 }
         }
+        // Sums and differences at the precision a quantity is stored and
+        // found with: 0,3 less 0,1 is 0,2, not 0,19999999999999998.
         const double q = qtds[achada];
         if (q < restante) {
             apagada[achada] = true;
-            restante -= q;
+            restante = Comparavel(restante - q);
         } else if (q > restante) {
             reduzida = ids[achada];
-            novaQuantidade = q - restante;
+            novaQuantidade = Comparavel(q - restante);
             restante = 0;
         } else {
             apagada[achada] = true;
