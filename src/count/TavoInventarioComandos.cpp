@@ -103,9 +103,11 @@ void TfrmTavoInventario::act_AlterarExecute()
         return;
     }
     const TResultadoLock Resultado = TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true);
-    if (Resultado.Ok())
+    if (Resultado.Ok()) {
+        // The reads go on from the lines as stored now, other stations' too.
+        DM->tb_Tab_invi->Refresh();
         SetModo_Form(TModoForm::Edicao);
-    else
+    } else
         TMensagens::MSG_Atencao(ComMotivo(QStringLiteral("Não foi possível alterar o registro !"), Resultado));
 }
 
