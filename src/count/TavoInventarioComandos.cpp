@@ -103,9 +103,11 @@ void TfrmTavoInventario::act_AlterarExecute()
         return;
     }
     const TResultadoLock Resultado = TTravaRegistro::LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar, true);
-    if (Resultado.Ok())
+    if (Resultado.Ok()) {
+        // The reads go on from the lines as stored now, other stations' too.
+        DM->tb_Tab_invi->Refresh();
         SetModo_Form(TModoForm::Edicao);
-    else
+    } else
         TMensagens::MSG_Atencao(ComMotivo(QStringLiteral("Não foi possível alterar o registro !"), Resultado));
 }
 
@@ -137,6 +139,8 @@ void TfrmTavoInventario::act_DesfazerExecute()
     const TModoForm Anterior = FModo_Form;
     try {
         DM->tb_Tab_invc->Cancel();
+        // Reads made after a change of date or company go back with the header.
+        DM->LinhasSeguemCabecalho();
         cxedt_Cod_Barras->clear();
         SetModo_Form(TModoForm::Visualizacao);
         // Whether the count has lines is asked of the database, where the

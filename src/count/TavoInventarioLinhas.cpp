@@ -124,14 +124,21 @@ void TfrmTavoInventario::act_Excluir_ItemExecute()
         TMensagens::MSG_Atencao(QStringLiteral("Selecione na lista o item a ser excluído!"));
         return;
     }
+    // The line as stored now: another station may have removed it since the
+    // list showed it, and then it reads empty. Only a stored line is asked
+    // about; the list then shows what is stored.
+    Lin->ReloadRecord(Lin->CurrentRecordId());
+    if (Campo(Lin, "Codigo da Empresa")->AsString().isEmpty() || Campo(Lin, "Data_Inclusao")->AsString().isEmpty()
+        || Campo(Lin, "Codigo do Item")->AsString().isEmpty() || Campo(Lin, "Sequencia")->AsString().isEmpty()) {
+        Lin->Refresh();
+        TMensagens::MSG_Atencao(QStringLiteral("Selecione na lista o item a ser excluído!"));
+        return;
+    }
     if (!TMensagens::MSG_Conf_Geral(QStringLiteral("Confirma a exclução do item ") + Campo(Lin, "Codigo do Item")->AsString()
                                         + QStringLiteral(" - ") + Campo(Lin, "Descricao do Item")->AsString()
                                         + QStringLiteral("(Qtd.: ") + Geral(Campo(Lin, "Quantidade")->AsFloat())
                                         + QStringLiteral(") ?"),
                                     0))
-        return;
-    if (Campo(Lin, "Codigo da Empresa")->AsString().isEmpty() || Campo(Lin, "Data_Inclusao")->AsString().isEmpty()
-        || Campo(Lin, "Codigo do Item")->AsString().isEmpty() || Campo(Lin, "Sequencia")->AsString().isEmpty())
         return;
     Atomico([&] {
         // The count first, then the line, in the order every writer of its lines takes them.

@@ -210,7 +210,7 @@ TResultadoLock TDM::LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg)
                 Tabela->Edit();
                 break;
             case TTipoNaveg::tnSalvar:
-                Tabela->Post();
+                Salvar(Tabela);
                 break;
             case TTipoNaveg::tnDeletar:
                 Tabela->Delete();
@@ -232,6 +232,49 @@ TResultadoLock TDM::LockRecord(TTable *Tabela, TTipoNaveg TipoNaveg)
             return {TResultadoLock::Falhou, e.Message()};
         }
     }
+}
+
+// A count's lines are found by its company and date (report, removal,
+// cascade, variance, export): a changed header takes them along, in the
+// transaction that stores it.
+void TDM::Salvar(TTable *Tabela)
+{
+    if (Tabela != tb_Tab_invc || Tabela->State() != TDataSetState::dsEdit) {
+        Tabela->Post();
+        return;
+    }
+    qint64 seguiram = 0;
+    {
+        TTransactionGuard guarda(*m_sessao);
+        seguiram = LinhasSeguem(Tabela);
+        Tabela->Post();
+        guarda.Commit();
+    }
+    if (seguiram > 0 && tb_Tab_invi->Active())
+        for (const char *campo : {"Codigo da Empresa", "Data_Inclusao"})
+            tb_Tab_invi->ReloadField(QString::fromUtf8(campo));
+}
+
+qint64 TDM::LinhasSeguem(TTable *Cabecalho)
+{
+    const auto campo = [Cabecalho](const char *nome) { return Cabecalho->FieldByName(QString::fromUtf8(nome)); };
+    return TLinhasInventario(*m_sessao, campo("Numero do Lancamento")->AsString())
+        .SeguirCabecalho(campo("Codigo da Empresa")->AsString(), campo("Data_Inclusao")->AsDate());
+}
+
+void TDM::LinhasSeguemCabecalho()
+{
+    if (tb_Tab_invc->CurrentRecordId() < 0)
+        return;
+    qint64 seguiram = 0;
+    {
+        TTransactionGuard guarda(*m_sessao);
+        seguiram = LinhasSeguem(tb_Tab_invc);
+        guarda.Commit();
+    }
+    if (seguiram > 0 && tb_Tab_invi->Active())
+        for (const char *campo : {"Codigo da Empresa", "Data_Inclusao"})
+            tb_Tab_invi->ReloadField(QString::fromUtf8(campo));
 }
 
 TResultadoLock TDM::ExcluirContagemSemLinhas()

@@ -42,6 +42,10 @@ public:
     // Feito when it was deleted, ComLinhas when it stays.
     [[nodiscard]] TResultadoLock ExcluirContagemSemLinhas();
 
+    // The lines of the current header take its company and date as shown
+    // (after Undo put back the stored ones). Throws EDBEngineError.
+    void LinhasSeguemCabecalho();
+
     void tb_Tab_InvcBeforeDelete(TTable &DataSet);
     void tb_Tab_InvcAfterDelete(TTable &DataSet);
 
@@ -83,6 +87,10 @@ public:
     std::unique_ptr<TReport> frxReport;
 
 private:
+    // A header's post; an edited one takes its lines along (LinhasSeguem).
+    void Salvar(TTable *Tabela);
+    qint64 LinhasSeguem(TTable *Cabecalho);
+
     std::unique_ptr<TSession> m_sessao;
     QString Num_Lancto;
     QString Cod_Empresa;

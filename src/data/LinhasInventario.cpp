@@ -165,6 +165,23 @@ void TLinhasInventario::Renumerar()
                    {m_numero, m_numero}});
 }
 
+qint64 TLinhasInventario::SeguirCabecalho(const QString &empresa, const QDate &data)
+{
+    Travar();
+    TBackend &banco = m_sessao.Backend();
+    const TDialect &d = banco.Dialect();
+    const QString empresaCol = Col("Codigo da Empresa");
+    const QString dataCol = Col("Data_Inclusao");
+    // Only the lines that differ are written: a saved count usually has none.
+    const QVariant dia = d.DateToStorage(data);
+    return banco.Execute({QStringLiteral("UPDATE %1 SET %2 = %4, %3 = %5 WHERE %6 = %7 AND (%2 IS NULL OR %2 <> %8 OR %3 IS NULL OR "
+                                         "%3 <> %9)")
+                              .arg(d.TableRef(Alias, QStringLiteral("TAB_INVI")), empresaCol, dataCol, d.Placeholder(0),
+                                   d.Placeholder(1), Col("Numero do Lancamento"), d.Placeholder(2), d.Placeholder(3),
+                                   d.Placeholder(4)),
+                          {empresa, dia, m_numero, empresa, dia}});
+}
+
 TLinhasInventario::TRemocao TLinhasInventario::ExcluirQuantidade(const QString &empresa, const QDate &data, const QString &codigo,
                                                                  double qtd)
 {
@@ -221,7 +238,7 @@ double TLinhasInventario::Retirar(const QString &empresa, const QDate &data, con
     for (size_t i = 0; i < n; ++i) {
         const QVariantList &linha = linhas.Rows.at(qsizetype(i));
         ids[i] = linha.value(0).toLongLong();
-        qtds[i] = linha.value(1).toDouble();
+        qtds[i] = Comparavel(linha.value(1).toDouble());
         if (linha.value(1).isValid() && !linha.value(1).isNull())
             porQuantidade[qtds[i]].push_back(i);
     }
@@ -244,13 +261,15 @@ double TLinhasInventario::Retirar(const QString &empresa, const QDate &data, con
                     break;
                 }
         }
+        // Sums and differences at the precision a quantity is stored and
+        // found with: 0,3 less 0,1 is 0,2, not 0,19999999999999998.
         const double q = qtds[achada];
         if (q < restante) {
             apagada[achada] = true;
-            restante -= q;
+            restante = Comparavel(restante - q);
         } else if (q > restante) {
             reduzida = ids[achada];
-            novaQuantidade = q - restante;
+            novaQuantidade = Comparavel(q - restante);
             restante = 0;
         } else {
             apagada[achada] = true;

@@ -39,6 +39,11 @@ public:
     };
     TRemocao ExcluirQuantidade(const QString &empresa, const QDate &data, const QString &codigo, double qtd);
 
+    // Every line of the count takes company `empresa` and date `data`, as
+    // its header holds them; in the caller's transaction, under the count's
+    // lock. Returns how many lines changed.
+    qint64 SeguirCabecalho(const QString &empresa, const QDate &data);
+
     // Runs between the removal's deletes and its renumbering (tests stop there).
     static inline std::function<void()> AntesDeRenumerar;
 

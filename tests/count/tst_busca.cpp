@@ -424,6 +424,32 @@ private slots:
         QCOMPARE(j.Modo_Form(), modo);
     }
 
+    // A count another station created after this window read the counts:
+    // Localizar finds it with its stored lines, and Alterar takes it at once,
+    // with the lines stored meanwhile.
+    void contagemDeOutraEstacaoLocalizadaEAlterada()
+    {
+        TBuscaTeste t;
+        TfrmTavoInventario &j = *t.janela;
+        TContagemTeste nova(QStringLiteral("000009"), QStringLiteral("001"), Maio10);
+        nova.NomeFantasia = QStringLiteral("LOJA 001");
+        t.unidade.AdicionarContagem(nova);
+        t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000009"), 1, QStringLiteral("001"), Maio10, QStringLiteral("A"), 2));
+        Localizar(j, [](TfrmInventario_Busca &b) {
+            Buscar(b, Maio1, Maio31);
+            IrPara(b, QStringLiteral("000009"));
+            b.act_Selecionar->trigger();
+        });
+        QCOMPARE(t.Cab("Numero do Lancamento"), QStringLiteral("000009"));
+        QCOMPARE(DM->tb_Tab_invi->RecordCount(), 1);
+        t.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000009"), 2, QStringLiteral("001"), Maio10, QStringLiteral("B"), 1));
+        j.act_Alterar->trigger();
+        QCOMPARE(t.Textos(), QStringList());
+        QCOMPARE(j.Modo_Form(), TModoForm::Edicao);
+        QCOMPARE(t.Cab("Numero do Lancamento"), QStringLiteral("000009"));
+        QCOMPARE(DM->tb_Tab_invi->RecordCount(), 2);
+    }
+
     void aceleradoresDosBotoes_data()
     {
         QTest::addColumn<Qt::Key>("tecla");

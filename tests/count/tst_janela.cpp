@@ -371,6 +371,78 @@ private slots:
         QCOMPARE(DM->tb_Tab_invi->RecordCount(), 2);
     }
 
+    // A stored count number that is not a number: the next one cannot be
+    // found, so no count is stored, and Novo stops after saying so.
+    void novoSemProximoNumeroNaoGrava()
+    {
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000041"), QStringLiteral("001"), Dia));
+        t.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("A00042"), QStringLiteral("001"), Dia));
+        TfrmTavoInventario &j = t.Abrir(QStringLiteral("001"));
+        j.act_Novo->trigger();
+        QCOMPARE(t.Textos(), (QStringList{QStringLiteral("Não foi possível realizar a pesquisa"),
+                                          QStringLiteral("Não foi possível inserir novo registro !")}));
+        QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 2);
+        QCOMPARE(j.Modo_Form(), TModoForm::Inicial);
+        QVERIFY(!j.IsChanged());
+        QVERIFY(j.cxedt_Cod_Barras->isReadOnly());
+    }
+
+    // A new count's date and company changed after reads: Gravar takes its
+    // lines along, so deleting the count reaches them; Undo takes back those
+    // read after the change.
+    void linhasSeguemDataEEmpresaDoCabecalho_data()
+    {
+        QTest::addColumn<bool>("gravar");
+        QTest::newRow("gravar") << true;
+        QTest::newRow("desfazer") << false;
+    }
+
+    void linhasSeguemDataEEmpresaDoCabecalho()
+    {
+        QFETCH(bool, gravar);
+        TJanelaTeste t;
+        Cadastro(t.unidade);
+        TfrmTavoInventario &j = t.Abrir();
+        j.act_Novo->trigger();
+        const QString numero = t.Cab("Numero do Lancamento");
+        const QString empresa = t.Cab("Codigo da Empresa");
+        const QString outra = empresa == QLatin1String("001") ? QStringLiteral("0001") : QStringLiteral("001");
+        const QDate hoje = QDate::currentDate();
+        // A read before the change, then the change, then a read after it.
+        t.unidade.AdicionarLinha(TLinhaTeste(numero, 1, empresa, hoje, QStringLiteral("A"), 1));
+        DM->tb_Tab_invc->FieldByName(QStringLiteral("Data_Inclusao"))->SetAsDate(Dia);
+        DM->tb_Tab_invc->FieldByName(QStringLiteral("Codigo da Empresa"))->SetAsString(outra);
+        t.unidade.AdicionarLinha(TLinhaTeste(numero, 2, outra, Dia, QStringLiteral("B"), 1));
+        DM->tb_Tab_invi->Refresh();
+        const auto chaves = [&t] {
+            QStringList vistas;
+            const TResultSet linhas = t.unidade.Sessao().Select(
+                QStringLiteral("select L.\"Codigo da Empresa\", L.\"Data_Inclusao\" from \":N_ESTOQUE:Tab_invi\" L"),
+                QStringLiteral("N_ESTOQUE"));
+            for (const QVariantList &l : linhas.Rows)
+                vistas << l.value(0).toString() + QLatin1Char(' ') + l.value(1).toDate().toString(Qt::ISODate);
+            return vistas;
+        };
+        if (gravar) {
+            j.act_Gravar->trigger();
+            QCOMPARE(j.Modo_Form(), TModoForm::Visualizacao);
+            const QString esperada = outra + QLatin1Char(' ') + Dia.toString(Qt::ISODate);
+            QCOMPARE(chaves(), (QStringList{esperada, esperada}));
+            QCOMPARE(DM->tb_Tab_invi->FieldByName(QStringLiteral("Data_Inclusao"))->AsDate(), Dia);
+            t.respostas.Enfileirar(TResultadoModal::mrYes);
+            j.act_Excluir->trigger();
+            QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 0);
+        } else {
+            j.act_Desfazer->trigger();
+            const QString esperada = empresa + QLatin1Char(' ') + hoje.toString(Qt::ISODate);
+            QCOMPARE(chaves(), (QStringList{esperada, esperada}));
+            QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+        }
+        QCOMPARE(t.Textos(), gravar ? QStringList{QStringLiteral("Confirma a exclusão deste registro?")} : QStringList{});
+    }
+
     void naoFechaComAlteracoes()
     {
         TJanelaTeste t;

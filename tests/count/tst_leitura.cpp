@@ -54,6 +54,16 @@ struct TLeituraTeste : TJanelaTeste
     }
 };
 
+// Lines 12345, 3 of A1 and B2, the second one selected in the list.
+void TresLinhasASegundaSelecionada(TLeituraTeste &t)
+{
+    t.Ler(QStringLiteral("12345"));
+    t.Ler(QStringLiteral("3*A1"));
+    t.Ler(QStringLiteral("B2"));
+    DM->tb_Tab_invi->First();
+    DM->tb_Tab_invi->Next();
+}
+
 } // namespace
 
 class TstLeitura : public QObject
@@ -274,15 +284,29 @@ private slots:
     void removerLinhaSelecionadaRenumera()
     {
         TLeituraTeste t;
-        t.Ler(QStringLiteral("12345"));
-        t.Ler(QStringLiteral("3*A1"));
-        t.Ler(QStringLiteral("B2"));
-        DM->tb_Tab_invi->First();
-        DM->tb_Tab_invi->Next();
+        TresLinhasASegundaSelecionada(t);
         t.respostas.Enfileirar(TResultadoModal::mrYes);
         t.janela->act_Excluir_Item->trigger();
         QCOMPARE(t.Textos(), QStringList{QStringLiteral("Confirma a exclução do item A1 - CADERNO(Qtd.: 3) ?")});
         QCOMPARE(t.Linhas(), (QStringList{QStringLiteral("1:12345:1"), QStringLiteral("2:B2:1")}));
+        QCOMPARE(DM->tb_Tab_invi->RecordCount(), 2);
+    }
+
+    // The selected line was removed at another station and this one read the
+    // list's numbers again: no question about an empty line, and the list
+    // shows what is stored.
+    void removerLinhaQueOutraEstacaoExcluiu()
+    {
+        TLeituraTeste t;
+        TresLinhasASegundaSelecionada(t);
+        t.unidade.Sessao().Execute(
+            QStringLiteral("delete from \":N_ESTOQUE:Tab_invi\" Tab_invi where (Tab_invi.\"Codigo do Item\" = 'A1')"),
+            QStringLiteral("N_ESTOQUE"));
+        DM->tb_Tab_invi->ReloadField(QStringLiteral("Sequencia"));
+        t.respostas.SetRespostaPadrao(TResultadoModal::mrYes);
+        t.janela->act_Excluir_Item->trigger();
+        QCOMPARE(t.Textos(), QStringList{QStringLiteral("Selecione na lista o item a ser excluído!")});
+        QCOMPARE(t.Linhas(), (QStringList{QStringLiteral("1:12345:1"), QStringLiteral("3:B2:1")}));
         QCOMPARE(DM->tb_Tab_invi->RecordCount(), 2);
     }
 

@@ -172,6 +172,9 @@ private slots:
             << QStringList(40, QStringLiteral("A:1")) << QStringLiteral("A") << 25.0 << QStringList(15, QStringLiteral("A:1"));
         QTest::newRow("decimais") << QStringList{"A:0.5", "A:1.25", "A:3"} << QStringLiteral("A") << 2.0
                                   << QStringList{"A:2.75"};
+        // Not a line of 2.8e-17 left over from adding in binary fractions.
+        QTest::newRow("frações que somam o pedido") << QStringList{"A:0.1", "A:0.2"} << QStringLiteral("A") << 0.3
+                                                    << QStringList{};
         QTest::newRow("pelo código, depois pelas barras")
             << QStringList{"X/A:4", "A:1", "Y:2"} << QStringLiteral("A") << 3.0 << QStringList{"X:2", "Y:2"};
         QTest::newRow("código de barras longo só pelas barras")
