@@ -7,3 +7,13 @@ function(tavo_install_link target)
   file(CREATE_LINK "${alvo}" "${link}" SYMBOLIC)
   install(FILES "${link}" DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
+
+# Debian's hardening for the programs of a production build (the Debug build
+# keeps its sanitizers and needs no fortify): checked buffer functions, stack
+# protector, format strings, read-only relocations bound at start.
+add_compile_options(
+  $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>
+  $<$<NOT:$<CONFIG:Debug>>:-fstack-protector-strong>
+  $<$<NOT:$<CONFIG:Debug>>:-Wformat>
+  $<$<NOT:$<CONFIG:Debug>>:-Werror=format-security>)
+add_link_options($<$<NOT:$<CONFIG:Debug>>:LINKER:-z,relro,-z,now>)

@@ -537,7 +537,10 @@ void TfrmTavoInventario::FormShow()
 
     dxStatusBar->SetPanelText(2, Versao_Programa());
 
-    const QString logo = Diretorio_Aplicacao() + QStringLiteral("Imagens/TAVO_ Logo.png");
+    // The Debian package installs the logo without the blank in its name.
+    QString logo = Diretorio_Aplicacao() + QStringLiteral("Imagens/TAVO_ Logo.png");
+    if (!QFileInfo::exists(logo))
+        logo = Diretorio_Aplicacao() + QStringLiteral("Imagens/TAVO_Logo.png");
     if (QFileInfo::exists(logo))
         cxImage1->setPixmap(QPixmap(logo));
     const QString usuario = Diretorio_Aplicacao() + QStringLiteral("Imagens/User.png");

@@ -13,9 +13,25 @@ deb="$(ls "$tmp"/pacote/*.deb)"
 info="$(dpkg-deb --info "$deb")"
 grep -q "Depends:.*libqt6widgets6" <<<"$info" || { echo "FAIL: the package does not depend on Qt"; echo "$info"; exit 1; }
 dpkg-deb -x "$deb" "$tmp/raiz"
+if find "$tmp/raiz" -name '* *' | grep -q .; then
+  echo "FAIL: installed file names with blanks:"; find "$tmp/raiz" -name '* *'; exit 1
+fi
+
+# lintian: no error and no warning (information and pedantic notes are told, not failed).
+if command -v lintian >/dev/null; then
+  lintian --pedantic --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || true
+  cat "$tmp/lintian.log"
+  if grep -E '^[EW]: ' "$tmp/lintian.log"; then
+    echo "FAIL: lintian reports errors or warnings"; exit 1
+  fi
+else
+  echo "FAIL: lintian is not installed (tools/testes.sh installs it)"; exit 1
+fi
 
 for f in usr/bin/tavo-inventario usr/bin/tavo-dados usr/lib/tavo-inventario/Relatorios/Inventario.fr3 \
-         usr/lib/tavo-inventario/Imagens usr/share/applications/tavo-inventario.desktop; do
+         usr/lib/tavo-inventario/Imagens/TAVO_Logo.png usr/lib/tavo-inventario/Imagens/User.png \
+         usr/share/applications/tavo-inventario.desktop usr/share/doc/tavo-inventario/copyright \
+         usr/share/doc/tavo-inventario/changelog.gz usr/share/man/man1/tavo-inventario.1.gz usr/share/man/man1/tavo-dados.1.gz; do
   [ -e "$tmp/raiz/$f" ] || { echo "FAIL: $f missing from the package"; exit 1; }
 done
 if command -v desktop-file-validate >/dev/null; then
