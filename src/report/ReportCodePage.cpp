@@ -125,11 +125,13 @@ QByteArray TReportCodePage::Substitute(const QString &character)
             if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_SpacingCombining
                 && c.category() != QChar::Mark_Enclosing)
                 plain += c;
-        if (!plain.isEmpty() && plain != character && Convert(m_exact, plain.toUtf8(), &out))
+        if (!plain.isEmpty() && plain != character && Convert(m_exact, plain.toUtf8(), &out) && out.size() == 1)
             return out;
         out.clear();
     }
-    if (Convert(m_translit, character.toUtf8(), &out) && !out.isEmpty())
+    // One character, one column: "EUR" for "€" would push the rest of the
+    // line out of its columns.
+    if (Convert(m_translit, character.toUtf8(), &out) && out.size() == 1)
         return out;
     return QByteArrayLiteral("?");
 }

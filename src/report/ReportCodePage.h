@@ -8,7 +8,8 @@
 
 // Text to the printer's code page through iconv. A character the code page
 // lacks becomes its plain letter (accents dropped), else iconv's
-// transliteration, else '?': never a byte of another code page.
+// transliteration when that is one character, else '?': never a byte of
+// another code page, and always one byte, so the columns stay in place.
 class TReportCodePage
 {
 public:

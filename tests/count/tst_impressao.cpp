@@ -203,7 +203,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(i.paginas, 1);
-        QVERIFY(!i.bytes.contains("12345678,"));
+        QVERIFY(i.bytes.contains(" PC   12345678,90 7891000100110"));
+        QVERIFY(!i.bytes.contains('#'));
         CompararComEsperado(i.bytes, QStringLiteral("impressao_longa.prn"));
     }
 
@@ -233,7 +234,7 @@ private slots:
             QVERIFY(paginas.at(p).contains("000060") == (p == 1));
         }
         QVERIFY(!paginas.at(0).contains("QTD. TOTAL:"));
-        QVERIFY(paginas.at(1).contains("QTD. TOTAL:     60,00\r\n"));
+        QVERIFY(paginas.at(1).contains("QTD. TOTAL:        60,00\r\n"));
     }
 
     // No template beside the program: an empty report, no message, no error.
@@ -279,7 +280,7 @@ private slots:
         QVERIFY(txt.open(QIODevice::ReadOnly));
         const QString texto = QString::fromUtf8(txt.readAll());
         QVERIFY(texto.contains(QStringLiteral("FEIJÃO CARIOCA 1KG")));
-        QVERIFY(texto.contains(QStringLiteral("QTD. TOTAL:     17,50\n")));
+        QVERIFY(texto.contains(QStringLiteral("QTD. TOTAL:        17,50\n")));
         QVERIFY(!texto.contains(QChar(27)));
 
         QFile pdf(saida.filePath(QStringLiteral("r.pdf")));

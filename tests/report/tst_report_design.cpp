@@ -76,9 +76,9 @@ void TstReportDesign::InventarioDesignHoldsTheCountReport()
     QCOMPARE(code->Style, quint8(csBold));
     const TReportCell *quantityHead = CellAt(*header, 11, 52);
     QVERIFY(quantityHead);
-    QCOMPARE(quantityHead->Text, QStringLiteral("      QTD\n---------"));
+    QCOMPARE(quantityHead->Text, QStringLiteral("         QTD\n------------"));
 
-    const TReportCell *issued = CellAt(*header, 2, 29);
+    const TReportCell *issued = CellAt(*header, 2, 32);
     QVERIFY(issued);
     QCOMPARE(issued->Style, quint8(csCondensed));
     QCOMPARE(issued->Align, TCellAlign::Right);
@@ -89,11 +89,15 @@ void TstReportDesign::InventarioDesignHoldsTheCountReport()
     QCOMPARE(quantity->NumberFormat, QStringLiteral("%2.2f"));
     QCOMPARE(quantity->DecimalSeparator, QLatin1Char(','));
     QCOMPARE(quantity->Align, TCellAlign::Right);
+    // Wide enough for 100000000,00 and 999999999,99.
+    QCOMPARE(quantity->Width, 12);
 
     const TReportCell *total = CellAt(*footer, 1, 52);
     QVERIFY(total);
     QCOMPARE(total->Text, QStringLiteral("[sum(<frxds_tab_invi.\"Quantidade\">)]"));
-    QCOMPARE(CellAt(*pageFooter, 0, 63)->Text, QStringLiteral("TAVO INFORMATICA"));
+    QCOMPARE(total->Width, 12);
+    QVERIFY(CellAt(*master, 0, 65));
+    QCOMPARE(CellAt(*pageFooter, 0, 66)->Text, QStringLiteral("TAVO INFORMATICA"));
 }
 
 void TstReportDesign::HandWrittenDesignWithCommentsAndCrLf()

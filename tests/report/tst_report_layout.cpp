@@ -239,14 +239,14 @@ void TstReportLayout::CountPageHeaderAndItemLines()
     const QList<TPreparedPage> pages = report.Prepare();
     QCOMPARE(pages.size(), 1);
     const TPreparedPage &page = pages.first();
-    const QString rule = QString(79, QLatin1Char('-'));
+    const QString rule = QString(82, QLatin1Char('-'));
 
     QCOMPARE(page.Line(0).Text, QString());
     QCOMPARE(page.Line(0).Commands.size(), 1);
     QCOMPARE(page.Line(0).Commands.first().Column, 3);
     QCOMPARE(page.Line(0).Commands.first().Bytes, QByteArray("\x1b\x78\x30\x0f\x1b\x32"));
     QCOMPARE(page.Line(1).Text, At({{1, rule}}));
-    QCOMPARE(page.Line(2).Text, At({{39, QStringLiteral("Emissao: 15.03.2024 - 14:05:09")}, {70, QStringLiteral("Pag.:1")}}));
+    QCOMPARE(page.Line(2).Text, At({{42, QStringLiteral("Emissao: 15.03.2024 - 14:05:09")}, {73, QStringLiteral("Pag.:1")}}));
     QCOMPARE(page.Line(4).Text, At({{37, QStringLiteral("INVENTARIO")}}));
     QCOMPARE(page.Line(6).Text, At({{3, QStringLiteral("EMPRESA: 001")}, {19, QStringLiteral("MERCADO SÃO JOSÉ")}}));
     QCOMPARE(page.Line(7).Text,
@@ -255,29 +255,29 @@ void TstReportLayout::CountPageHeaderAndItemLines()
     QCOMPARE(page.Line(9).Text, QString());
     QCOMPARE(page.Line(10).Text, At({{1, rule}}));
     QCOMPARE(page.Line(11).Text, At({{2, QStringLiteral(" CDO. ITEM")}, {14, QStringLiteral("DESCRICAO DO ITEM")},
-                                     {48, QStringLiteral(" UN")}, {53, QStringLiteral("      QTD")},
-                                     {63, QStringLiteral("COD. BARRAS")}}));
+                                     {48, QStringLiteral(" UN")}, {53, QStringLiteral("         QTD")},
+                                     {66, QStringLiteral("COD. BARRAS")}}));
     const QString columnRules = At({{2, QString(11, QLatin1Char('-'))}, {14, QString(33, QLatin1Char('-'))},
-                                    {48, QString(4, QLatin1Char('-'))}, {53, QString(9, QLatin1Char('-'))},
-                                    {63, QString(17, QLatin1Char('-'))}});
+                                    {48, QString(4, QLatin1Char('-'))}, {53, QString(12, QLatin1Char('-'))},
+                                    {66, QString(17, QLatin1Char('-'))}});
     QCOMPARE(page.Line(12).Text, columnRules);
     QCOMPARE(page.Line(13).Text, At({{4, QStringLiteral("000123")}, {14, QStringLiteral("ARROZ TIPO 1 5KG")},
-                                     {49, QStringLiteral("UN")}, {58, QStringLiteral("2,00")},
-                                     {63, QStringLiteral("7891234567890")}}));
+                                     {49, QStringLiteral("UN")}, {61, QStringLiteral("2,00")},
+                                     {66, QStringLiteral("7891234567890")}}));
     QCOMPARE(page.Line(14).Text, At({{4, QStringLiteral("000456")}, {14, QStringLiteral("FEIJÃO CARIOCA 1KG")},
-                                     {49, QStringLiteral("PC")}, {58, QStringLiteral("5,00")},
-                                     {63, QStringLiteral("7899876543210")}}));
+                                     {49, QStringLiteral("PC")}, {61, QStringLiteral("5,00")},
+                                     {66, QStringLiteral("7899876543210")}}));
     QCOMPARE(page.Line(15).Text, columnRules);
-    QCOMPARE(page.Line(16).Text, At({{41, QStringLiteral("QTD. TOTAL:")}, {58, QStringLiteral("7,00")}}));
+    QCOMPARE(page.Line(16).Text, At({{41, QStringLiteral("QTD. TOTAL:")}, {61, QStringLiteral("7,00")}}));
     for (int i = 17; i < 61; ++i)
         QVERIFY(page.Line(i).IsBlank());
-    QCOMPARE(page.Line(61).Text, At({{64, QStringLiteral("TAVO INFORMATICA")}}));
+    QCOMPARE(page.Line(61).Text, At({{67, QStringLiteral("TAVO INFORMATICA")}}));
 
     // Styles: bold headings, condensed issue line, plain items.
     QCOMPARE(page.Line(4).StyleAt(37), quint8(csBold));
     QCOMPARE(page.Line(11).StyleAt(14), quint8(csBold));
-    QCOMPARE(page.Line(2).StyleAt(39), quint8(csCondensed));
-    QCOMPARE(page.Line(61).StyleAt(64), quint8(csCondensed));
+    QCOMPARE(page.Line(2).StyleAt(42), quint8(csCondensed));
+    QCOMPARE(page.Line(61).StyleAt(67), quint8(csCondensed));
     QCOMPARE(page.Line(13).StyleAt(14), quint8(csPlain));
     QCOMPARE(page.Line(1).StyleAt(1), quint8(csPlain));
 }

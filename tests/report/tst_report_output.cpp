@@ -19,6 +19,9 @@ class TstReportOutput : public QObject
 private slots:
     void SmallCountMatchesExpectedBytes();
     void LongValuesMatchExpectedBytes();
+    void MillionUnitsAndEuroMatchExpectedBytes();
+    void NumbersPrintWholeUpToTheirLimits_data();
+    void NumbersPrintWholeUpToTheirLimits();
     void TwoPagesRepeatHeaderAndFooter();
     void CodePage_data();
     void CodePage();
@@ -33,6 +36,26 @@ namespace {
 
 const QByteArray kCommand("\x1b\x78\x30\x0f\x1b\x32");
 
+// The bytes against esperado/<name>; TAVO_REGRAVAR_ESPERADO=1 writes them there.
+void CompareWithExpected(const QByteArray &bytes, const char *name)
+{
+    const QString expectedPath = QStringLiteral(TAVO_REPORT_TEST_DIR "/esperado/") + QLatin1String(name);
+    if (qEnvironmentVariableIsSet("TAVO_REGRAVAR_ESPERADO"))
+        TReportOutput::WriteFile(expectedPath, bytes);
+    QFile expected(expectedPath);
+    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(expectedPath));
+    QCOMPARE(bytes, expected.readAll());
+}
+
+// The printed line that holds `text`, without its CR LF.
+QByteArray LineWith(const QByteArray &bytes, const QByteArray &text)
+{
+    for (const QByteArray &line : bytes.split('\n'))
+        if (line.contains(text))
+            return line.chopped(line.endsWith('\r') ? 1 : 0);
+    return {};
+}
+
 } // namespace
 
 void TstReportOutput::SmallCountMatchesExpectedBytes()
@@ -42,13 +65,7 @@ void TstReportOutput::SmallCountMatchesExpectedBytes()
     TReport report;
     fixture.Attach(report);
     const QByteArray bytes = report.ToPrinterBytes(QStringLiteral("CP850"));
-
-    const QString expectedPath = QStringLiteral(TAVO_REPORT_TEST_DIR "/esperado/inventario_pequeno.prn");
-    if (qEnvironmentVariableIsSet("TAVO_REGRAVAR_ESPERADO"))
-        TReportOutput::WriteFile(expectedPath, bytes);
-    QFile expected(expectedPath);
-    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(expectedPath));
-    QCOMPARE(bytes, expected.readAll());
+    CompareWithExpected(bytes, "inventario_pequeno.prn");
 
     // What the bytes must hold whatever the file says.
     QVERIFY(bytes.startsWith("   " + kCommand + "\r\n"));
@@ -56,10 +73,10 @@ void TstReportOutput::SmallCountMatchesExpectedBytes()
     QCOMPARE(bytes.count('\f'), 1);
     QCOMPARE(bytes.count("\r\n"), 62);
     QCOMPARE(bytes.count('\n'), 62);
-    QVERIFY(bytes.contains(QByteArray(79, '-')));
+    QVERIFY(bytes.contains(QByteArray(82, '-')));
     QVERIFY(bytes.contains("     2,00"));
     QVERIFY(bytes.contains("     5,00"));
-    QVERIFY(bytes.contains("QTD. TOTAL:      7,00"));
+    QVERIFY(bytes.contains("QTD. TOTAL:         7,00"));
     QVERIFY(bytes.contains("MERCADO S\xc7O JOS\x90"));    // CP850
     QVERIFY(bytes.contains("FEIJ\xc7O CARIOCA 1KG"));
     QVERIFY(bytes.contains("Emissao: 15.03.2024 - 14:05:09 Pag.:1"));
@@ -84,13 +101,7 @@ void TstReportOutput::LongValuesMatchExpectedBytes()
     TReport report;
     fixture.Attach(report);
     const QByteArray bytes = report.ToPrinterBytes(QStringLiteral("CP850"));
-
-    const QString expectedPath = QStringLiteral(TAVO_REPORT_TEST_DIR "/esperado/inventario_longo.prn");
-    if (qEnvironmentVariableIsSet("TAVO_REGRAVAR_ESPERADO"))
-        TReportOutput::WriteFile(expectedPath, bytes);
-    QFile expected(expectedPath);
-    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(expectedPath));
-    QCOMPARE(bytes, expected.readAll());
+    CompareWithExpected(bytes, "inventario_longo.prn");
 
     // Every character of the remark and the barcode is on paper.
     const QString text = QString::fromLatin1(bytes);
@@ -100,11 +111,78 @@ void TstReportOutput::LongValuesMatchExpectedBytes()
     squeezed.remove(QLatin1Char(' '));
     QVERIFY(printed.contains(squeezed));
     QVERIFY(printed.contains(QStringLiteral("7891000100103456789012345")));
-    QVERIFY(bytes.contains("1234567,25"));
-    // No quantity reads as another: what does not fit is a row of "#".
-    QVERIFY(!bytes.contains("12345678,"));
-    QCOMPARE(bytes.count("#########"), 2);
+    QVERIFY(bytes.contains(" UN    1234567,25 78910001001034567"));
+    QVERIFY(bytes.contains(" PC   12345678,90 7891000100110"));
+    QVERIFY(bytes.contains("QTD. TOTAL:  13580246,15"));
+    QVERIFY(!bytes.contains('#'));
     QCOMPARE(bytes.count('\f'), 1);
+}
+
+// A count of 1.500.000 units of a four-letter unit, and a description with a
+// character CP850 lacks: every number whole, every column in its place.
+void TstReportOutput::MillionUnitsAndEuroMatchExpectedBytes()
+{
+    TInventarioFixture fixture;
+    fixture.AddItem(QStringLiteral("0000000001"), QStringLiteral("CIMENTO 50KG € OFERTA"), QStringLiteral("SACO"),
+                    QStringLiteral("7891000100103"), 1500000.0);
+    TReport report;
+    fixture.Attach(report);
+    const QByteArray bytes = report.ToPrinterBytes(QStringLiteral("CP850"));
+    CompareWithExpected(bytes, "inventario_milhao.prn");
+
+    const QByteArray head = LineWith(bytes, "DESCRICAO DO ITEM");
+    const QByteArray line = LineWith(bytes, "CIMENTO");
+    QCOMPARE(line, QByteArray("  0000000001  CIMENTO 50KG ? OFERTA             SACO   1500000,00 7891000100103"));
+    // The unit, the quantity and the barcode stand under their headings.
+    QCOMPARE(line.indexOf("SACO"), head.indexOf(" UN"));
+    QCOMPARE(line.indexOf(",00") + 3, head.indexOf("QTD") + 3);
+    QCOMPARE(line.indexOf("7891"), head.indexOf("COD. BARRAS"));
+    QCOMPARE(LineWith(bytes, "QTD. TOTAL:"), QByteArray("                                         QTD. TOTAL:   1500000,00"));
+}
+
+void TstReportOutput::NumbersPrintWholeUpToTheirLimits_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QByteArray>("printedLine"); // what the item line shows
+    QTest::addColumn<QByteArray>("printedTotal");
+
+    QTest::newRow("largest line quantity, two-letter unit")
+        << QStringLiteral("UN") << 99999999.999 << 1 << QByteArray("UN  100000000,00 789") << QByteArray("TOTAL: 100000000,00");
+    QTest::newRow("largest line quantity, four-letter unit")
+        << QStringLiteral("SACO") << 99999999.99 << 1 << QByteArray("SACO  99999999,99 789")
+        << QByteArray("TOTAL:  99999999,99");
+    QTest::newRow("largest total") << QStringLiteral("UN") << 99999999.999 << 10 << QByteArray("UN  100000000,00 789")
+                                   << QByteArray("TOTAL: 999999999,99");
+    // Beyond that no number is cut: its cell is a row of "#".
+    QTest::newRow("total past its limit") << QStringLiteral("SACO") << 99999999.99 << 11
+                                          << QByteArray("SACO  99999999,99 789") << QByteArray("TOTAL: ############");
+    QTest::newRow("quantity past its limit") << QStringLiteral("SACO") << 1e11 << 1
+                                             << QByteArray("SACO ############ 789") << QByteArray("TOTAL: ############");
+}
+
+void TstReportOutput::NumbersPrintWholeUpToTheirLimits()
+{
+    QFETCH(QString, unit);
+    QFETCH(double, quantity);
+    QFETCH(int, lines);
+    QFETCH(QByteArray, printedLine);
+    QFETCH(QByteArray, printedTotal);
+
+    TInventarioFixture fixture;
+    for (int i = 0; i < lines; ++i)
+        fixture.AddItem(QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')), QStringLiteral("ITEM"), unit,
+                        QStringLiteral("7891000100103"), quantity);
+    TReport report;
+    fixture.Attach(report);
+    const QByteArray bytes = report.ToPrinterBytes(QStringLiteral("CP850"));
+    QVERIFY2(bytes.contains(printedLine), bytes.constData());
+    QVERIFY2(bytes.contains(printedTotal), bytes.constData());
+    // The preview shows the same text.
+    const QString text = report.ToText();
+    QVERIFY(text.contains(QString::fromLatin1(printedLine)));
+    QVERIFY(text.contains(QString::fromLatin1(printedTotal)));
 }
 
 void TstReportOutput::TwoPagesRepeatHeaderAndFooter()
@@ -127,7 +205,7 @@ void TstReportOutput::TwoPagesRepeatHeaderAndFooter()
         QCOMPARE(page.count("\r\n"), 62); // the page footer stands on the last line
     }
     QVERIFY(!pages.at(0).contains("QTD. TOTAL:"));
-    QVERIFY(pages.at(1).contains("QTD. TOTAL:     47,00"));
+    QVERIFY(pages.at(1).contains("QTD. TOTAL:        47,00"));
     QVERIFY(pages.at(0).contains("ITEM 47"));
     static const QRegularExpression item(QStringLiteral("ITEM \\d"));
     QVERIFY(!QString::fromLatin1(pages.at(1)).contains(item));
@@ -144,8 +222,10 @@ void TstReportOutput::CodePage_data()
                                                            << QByteArray("Ovo");
     QTest::newRow("accent only in composed form") << QStringLiteral("CP850") << QStringLiteral("a\u0301")
                                                    << QByteArray("\xa0");
-    QTest::newRow("ligature") << QStringLiteral("CP850") << QStringLiteral("\uFB01m") << QByteArray("fim");
-    QTest::newRow("euro sign") << QStringLiteral("CP850") << QStringLiteral("5 €") << QByteArray("5 EUR");
+    // One character, one byte: the columns after it stay in place.
+    QTest::newRow("ligature") << QStringLiteral("CP850") << QStringLiteral("\uFB01m") << QByteArray("?m");
+    QTest::newRow("euro sign") << QStringLiteral("CP850") << QStringLiteral("5 €") << QByteArray("5 ?");
+    QTest::newRow("curly quote") << QStringLiteral("CP850") << QStringLiteral("\u201Cx\u201D") << QByteArray("\"x\"");
     QTest::newRow("accent the code page cannot compose") << QStringLiteral("CP850") << QStringLiteral("q\u0301")
                                                          << QByteArray("q");
     QTest::newRow("no plain form") << QStringLiteral("CP850") << QStringLiteral("a中b") << QByteArray("a?b");
