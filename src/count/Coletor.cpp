@@ -1,13 +1,12 @@
 #include "Coletor.h"
 
+#include "CapturaMensagens.h"
 #include "DM.h"
 #include "EngineError.h"
 #include "ErroDados.h"
 #include "Field.h"
 #include "LeituraItem.h"
 #include "LinhasInventario.h"
-#include "Mensagens.h"
-#include "RespondedorMensagens.h"
 #include "RetiradaItem.h"
 #include "Session.h"
 #include "Table.h"
@@ -23,28 +22,6 @@
 #include <optional>
 
 namespace {
-
-// Messages the shared routines would show in a dialog become part of the
-// result: a failure there is a failure of the import.
-class TCapturaMensagens : public TRespondedorMensagens
-{
-public:
-    TCapturaMensagens() : m_anterior(TMensagens::SetResponder(this)) {}
-    ~TCapturaMensagens() override { TMensagens::SetResponder(m_anterior); }
-    TCapturaMensagens(const TCapturaMensagens &) = delete;
-    TCapturaMensagens &operator=(const TCapturaMensagens &) = delete;
-
-    int Responder(const TPedidoMensagem &pedido) override
-    {
-        m_textos << pedido.Texto;
-        return 0;
-    }
-    QStringList Retirar() { return std::exchange(m_textos, {}); }
-
-private:
-    TRespondedorMensagens *m_anterior;
-    QStringList m_textos;
-};
 
 // Carriage returns, tabs and form feeds are a text file's own; a DOS end
 // of file may close it. Any other control character means another kind of file.

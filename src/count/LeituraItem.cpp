@@ -154,6 +154,21 @@ TResultadoLeitura Ler(TDM &dm, const QString &texto, const TAcoesLeitura &acoes)
     return r;
 }
 
+QString MensagemFicha(const QString &empresa, const QString &item, const QDate &data)
+{
+    QString Mensagem = QStringLiteral("Não foi encontrada a ficha de estoque referente a ") + data.toString(QStringLiteral("MM"))
+                       + QStringLiteral("/") + data.toString(QStringLiteral("yyyy")) + QStringLiteral(" !") + QStringLiteral("\r\n")
+                       + QStringLiteral("\r\n");
+    Mensagem += Formatar_Campo(QStringLiteral("Empresa"), 8, QLatin1Char('S')) + QStringLiteral("| ")
+                + Formatar_Campo(QStringLiteral("Item"), 11, QLatin1Char('S')) + QStringLiteral("\r\n");
+    Mensagem += Formatar_Campo(empresa, 8, QLatin1Char('S')) + QStringLiteral("| ") + Formatar_Campo(item, 11, QLatin1Char('S'))
+                + QStringLiteral("\r\n");
+    Mensagem += QStringLiteral("Observacoes:") + QStringLiteral("\r\n");
+    Mensagem += QStringLiteral("1. Talvez não foi executada a transferência de saldos do mês anterior") + QStringLiteral("\r\n");
+    Mensagem += QStringLiteral("2. A ficha do item será criada com o saldo inicial igual a 0.") + QStringLiteral("\r\n");
+    return Mensagem;
+}
+
 void CriarFicha(const QString &empresa, const QString &item, const QDate &data)
 {
     const QString Ano = data.toString(QStringLiteral("yyyy"));

@@ -46,6 +46,10 @@ namespace LeituraItem {
 
 TResultadoLeitura Ler(TDM &dm, const QString &texto, const TAcoesLeitura &acoes);
 
+// The warning the desk shows before it makes a missing stock card; the
+// handhelds ask it as a question.
+QString MensagemFicha(const QString &empresa, const QString &item, const QDate &data);
+
 // The stock card of an item for a month: the stock parameter and the
 // balance row with only its key, each when missing. Throws on failure.
 void CriarFicha(const QString &empresa, const QString &item, const QDate &data);

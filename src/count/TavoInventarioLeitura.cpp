@@ -55,18 +55,7 @@ bool TfrmTavoInventario::Criar_Ficha_Estoque(const QString &CodigoEmpresa, const
 {
     try {
         const QDate Data = DM->tb_Tab_invc->FieldByName(QStringLiteral("Data_Inclusao"))->AsDate();
-        const QString Mes = Data.toString(QStringLiteral("MM"));
-        const QString Ano = Data.toString(QStringLiteral("yyyy"));
-        QString Mensagem = QStringLiteral("Não foi encontrada a ficha de estoque referente a ") + Mes + QStringLiteral("/") + Ano
-                           + QStringLiteral(" !") + QStringLiteral("\r\n") + QStringLiteral("\r\n");
-        Mensagem += Formatar_Campo(QStringLiteral("Empresa"), 8, QLatin1Char('S')) + QStringLiteral("| ")
-                    + Formatar_Campo(QStringLiteral("Item"), 11, QLatin1Char('S')) + QStringLiteral("\r\n");
-        Mensagem += Formatar_Campo(CodigoEmpresa, 8, QLatin1Char('S')) + QStringLiteral("| ")
-                    + Formatar_Campo(CodigoItem, 11, QLatin1Char('S')) + QStringLiteral("\r\n");
-        Mensagem += QStringLiteral("Observacoes:") + QStringLiteral("\r\n");
-        Mensagem += QStringLiteral("1. Talvez não foi executada a transferência de saldos do mês anterior") + QStringLiteral("\r\n");
-        Mensagem += QStringLiteral("2. A ficha do item será criada com o saldo inicial igual a 0.") + QStringLiteral("\r\n");
-        TMensagens::MSG_Atencao(Mensagem);
+        TMensagens::MSG_Atencao(LeituraItem::MensagemFicha(CodigoEmpresa, CodigoItem, Data));
 
         // Its failure is told here, as it is.
         return TTratamento::Executar([&] { LeituraItem::CriarFicha(CodigoEmpresa, CodigoItem, Data); });

@@ -146,6 +146,23 @@ TTableDef P_Balwin()
             {Primary({QStringLiteral("Codigo_Empresa")})}};
 }
 
+TTableDef Tab_Invr()
+{
+    return {QStringLiteral("TAB_INVR"),
+            {T("Id da Leitura", 40), T("Numero do Lancamento", 6), T("Codigo da Empresa", 4), T("Numero_Controle_Dia", 6),
+             T("Desfecho", 10), Memo("Mensagem"), T("Codigo do Item", 10), T("Descricao do Item", 30), T("Unidade", 4),
+             N("Quantidade"), T("Momento", 19)},
+            {Primary({QStringLiteral("Id da Leitura")}),
+             Index("Numero do Lancamento", {QStringLiteral("Numero do Lancamento")})}};
+}
+
+QList<QPair<QString, TTableDef>> Criadas()
+{
+    QList<QPair<QString, TTableDef>> tabelas = Todas();
+    tabelas.append({QStringLiteral("N_ESTOQUE"), Tab_Invr()});
+    return tabelas;
+}
+
 QList<QPair<QString, TTableDef>> Todas()
 {
     return {

@@ -30,4 +30,11 @@ TTableDef P_Balwin();
 // Alias -> tables stored under it.
 QList<QPair<QString, TTableDef>> Todas();
 
+// Ours beside the count lines: each read a handheld sent, by its id, with
+// what came of it, so a read sent again is answered and never stored twice.
+TTableDef Tab_Invr();
+
+// Every table a new drive or server gets: the family's and ours.
+QList<QPair<QString, TTableDef>> Criadas();
+
 } // namespace Tabelas

@@ -6,6 +6,7 @@
 #include "DM.h"
 #include "EngineError.h"
 #include "LinhasInventario.h"
+#include "ModuloTeste.h"
 #include "RespondedorRoteirizado.h"
 #include "Session.h"
 #include "Table.h"
@@ -32,21 +33,7 @@ const QString Pergunta = QStringLiteral("Registro em uso por:  Deseja tentar nov
 // Any answer of the other station; generous, as both may run under ASan on a loaded machine.
 const int Espera = 30000;
 
-// The data module on the drive, as start-up leaves it; the global DM while it lives.
-struct TModulo
-{
-    std::unique_ptr<TDM> dm = std::make_unique<TDM>();
-
-    explicit TModulo(const QString &raiz)
-    {
-        DM = dm.get();
-        TBancoTeste::Configurar(DM->Sessao(), raiz);
-        DM->Sessao().Open();
-    }
-    ~TModulo() { DM = nullptr; }
-    TModulo(const TModulo &) = delete;
-    TModulo &operator=(const TModulo &) = delete;
-};
+using TModulo = TModuloTeste;
 
 // Header and lines open as the window leaves them, on the count `numero`.
 void AbrirContagem(const QString &numero)

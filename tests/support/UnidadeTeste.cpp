@@ -35,7 +35,7 @@ TUnidadeTeste::TUnidadeTeste()
     TBancoTeste::Configurar(*m_session, m_dir.path());
     m_session->Open();
     if (TBancoTeste::Servidor())
-        for (const auto &[alias, def] : Tabelas::Todas())
+        for (const auto &[alias, def] : Tabelas::Criadas())
             m_session->CreateTable(alias, def);
 }
 

@@ -61,7 +61,7 @@ void Criar(const QString &raiz, const TConfiguracaoBanco &banco)
 {
     TSession session;
     AbrirSessao(session, raiz, banco);
-    const auto tabelas = Tabelas::Todas();
+    const auto tabelas = Tabelas::Criadas();
     session.RequireEmptyStorage(tabelas);
     // The program looks for the drive's directories wherever the tables are.
     for (const Tabelas::TDiretorio &d : Tabelas::Diretorios()) {
@@ -72,6 +72,24 @@ void Criar(const QString &raiz, const TConfiguracaoBanco &banco)
     }
     session.CreateTables(tabelas);
     session.Close();
+}
+
+QStringList Atualizar(const QString &raiz, const TConfiguracaoBanco &banco)
+{
+    TSession session;
+    AbrirSessao(session, raiz, banco);
+    const QString estoque = QStringLiteral("N_ESTOQUE");
+    if (!session.TableDef(estoque, Tabelas::Tab_Invc().Name))
+        throw EDBEngineError(QStringLiteral("Tabela TAB_INVC.DB não encontrada no alias N_ESTOQUE: crie a unidade antes"),
+                             DBIERR_NOTFOUND);
+    QStringList criadas;
+    for (const auto &[alias, def] : Tabelas::Criadas())
+        if (!session.TableDef(alias, def.Name)) {
+            session.CreateTable(alias, def);
+            criadas << def.Name;
+        }
+    session.Close();
+    return criadas;
 }
 
 TResumoDemo PreencherDemo(TSession &session, const TOpcoesDemo &opcoes)

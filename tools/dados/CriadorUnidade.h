@@ -49,6 +49,12 @@ void Criar(const QString &raiz);
 // where the tables would go holds data already.
 void Criar(const QString &raiz, const TConfiguracaoBanco &banco);
 
+// Adds to an existing drive or server the tables a newer program keeps
+// beside the family's, each where it is missing; answers their names.
+// Throws EDBEngineError, changing nothing, when the count tables are not
+// there (no drive at all).
+QStringList Atualizar(const QString &raiz, const TConfiguracaoBanco &banco);
+
 // Fills the empty tables of a created drive in one transaction. Throws
 // EDBEngineError when the item master already holds rows.
 TResumoDemo PreencherDemo(const QString &raiz, const TOpcoesDemo &opcoes = {});

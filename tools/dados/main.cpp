@@ -1,6 +1,7 @@
 // tavo-dados: creates the directories and tables of a data drive, empty or
 // filled with a demonstration company set. Never writes over existing data.
 
+#include "ComandoAtualizar.h"
 #include "ComandoColetor.h"
 #include "ComandoDivergencias.h"
 #include "ComandoExportar.h"
@@ -31,6 +32,7 @@ const char *const TextoUso =
     "     tavo-dados exportar PASTA EMPRESA NUMERO SAIDA [--config ARQUIVO.ini]\n"
     "     tavo-dados importar ORIGEM PASTA [--config ARQUIVO.ini] [--contagens]\n"
     "     tavo-dados divergencias PASTA EMPRESA DATA SAIDA [--config ARQUIVO.ini]\n"
+    "     tavo-dados atualizar PASTA [--config ARQUIVO.ini]\n"
     "\n"
     "  criar  cria em PASTA os diretórios e as tabelas vazias de uma nova unidade de dados\n"
     "  demo   cria em PASTA uma unidade de demonstração: empresas, itens, controles do dia,\n"
@@ -43,6 +45,7 @@ const char *const TextoUso =
     "  importar  troca os dados da PASTA pelos das tabelas Paradox da família na unidade ORIGEM\n"
     "  divergencias  grava em SAIDA (.csv, .prn, .txt ou .pdf) as contagens da EMPRESA na\n"
     "         DATA contra o saldo em estoque; \"tavo-dados divergencias --help\" explica\n"
+    "  atualizar  acrescenta a uma unidade existente as tabelas próprias que faltam\n"
     "\n"
     "  --config  lê a seção [BANCO] do arquivo (como TavoQuadrel.ini): com DRIVER=POSTGRESQL,\n"
     "         as tabelas são criadas no servidor (SERVIDOR, PORTA, BANCO, USUARIO, SENHA),\n"
@@ -70,6 +73,8 @@ bool LerNumero(const QString &texto, int minimo, qint64 &valor)
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], "atualizar") == 0)
+        return ComandoAtualizar::Executar(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "relatorio") == 0)
         return Relatorio::Executar(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
