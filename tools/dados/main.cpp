@@ -1,6 +1,7 @@
 // tavo-dados: creates the directories and tables of a data drive, empty or
 // filled with a demonstration company set. Never writes over existing data.
 
+#include "Comando.h"
 #include "ComandoColetor.h"
 #include "ComandoDivergencias.h"
 #include "ComandoExportar.h"
@@ -9,6 +10,7 @@
 #include "ConfiguracaoBanco.h"
 #include "CriadorUnidade.h"
 #include "EngineError.h"
+#include "ErroDados.h"
 #include "Relatorio.h"
 
 #include <QCoreApplication>
@@ -128,6 +130,7 @@ int main(int argc, char *argv[])
         QElapsedTimer relogio;
         relogio.start();
         const TConfiguracaoBanco banco = config.isEmpty() ? TConfiguracaoBanco{} : TConfiguracaoBanco::Ler(config);
+        Comando::ExigirUnidadeLocal(pasta, banco);
         CriadorUnidade::Criar(pasta, banco);
         const QString onde = banco.Servidor ? QStringLiteral(" (tabelas em %1)").arg(banco.Descricao()) : QString();
         if (comando == QLatin1String("criar")) {
@@ -156,6 +159,8 @@ int main(int argc, char *argv[])
         return 0;
     } catch (const EDBEngineError &e) {
         erro << "tavo-dados: " << e.Message() << '\n';
+    } catch (const EDados &e) {
+        erro << "tavo-dados: " << e.Mensagem() << '\n';
     } catch (const std::exception &e) {
         erro << "tavo-dados: " << QString::fromUtf8(e.what()) << '\n';
     }
