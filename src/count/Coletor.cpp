@@ -42,6 +42,18 @@ QString Limpo(QString texto)
     return texto.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
 }
 
+// A line is shown by its start: a line of megabytes would flood the
+// terminal and the window's list.
+constexpr qsizetype TrechoMaximo = 60;
+
+QString Trecho(const QString &linha)
+{
+    const QString texto = linha.trimmed();
+    if (texto.size() <= TrechoMaximo)
+        return texto;
+    return texto.left(TrechoMaximo) + QStringLiteral("... (%1 caracteres)").arg(texto.size());
+}
+
 // The read's own sentence keeps its end; what was not stored follows it.
 QString SemFimDeFrase(QString texto)
 {
@@ -180,7 +192,7 @@ private:
         else if (lida.Desfecho == TDesfechoLeitura::Retirada && lida.Mensagem.isEmpty())
             ++m_r.Retiradas;
         else
-            m_r.Recusas << TRecusaColetor{i + 1, m_linhas.at(i).trimmed(), lida.Mensagem};
+            m_r.Recusas << TRecusaColetor{i + 1, Trecho(m_linhas.at(i)), lida.Mensagem};
         return std::nullopt;
     }
 
@@ -190,7 +202,7 @@ private:
         m_r.Lidas = primeira;
         m_r.Falha = SemFimDeFrase(QStringLiteral("linha %1 (\"%2\"): %3")
                                       .arg(falha.Linha + 1)
-                                      .arg(m_linhas.at(falha.Linha).trimmed(), falha.Motivo));
+                                      .arg(Trecho(m_linhas.at(falha.Linha)), falha.Motivo));
         m_r.Falha += primeira == 0 ? QStringLiteral("; nada foi gravado")
                                    : QStringLiteral("; as linhas a partir da %1 não foram gravadas").arg(primeira + 1);
         // The line table shows what is stored, not the line left half made.
@@ -240,13 +252,25 @@ QStringList LerArquivo(const QString &arquivo)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EDados(QStringLiteral("não foi possível ler o arquivo do coletor %1 (%2)").arg(nome, f.errorString()));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8(bytes);
-    if (utf8.hasError())
-        texto = QString::fromLatin1(bytes);
+    QString texto;
+    // A byte-order mark names the encoding (Notepad's "Unicode" is UTF-16);
+    // without one, UTF-8, or Latin-1 when that does not decode.
+    if (const std::optional<QStringConverter::Encoding> marcada = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decodificador(*marcada);
+        texto = decodificador(bytes);
+        if (decodificador.hasError())
+            throw EDados(QStringLiteral("o arquivo do coletor %1 não é um arquivo de texto").arg(nome));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        texto = utf8(bytes);
+        if (utf8.hasError())
+            texto = QString::fromLatin1(bytes);
+    }
     if (!EhTexto(texto))
         throw EDados(QStringLiteral("o arquivo do coletor %1 não é um arquivo de texto").arg(nome));
+    // CRLF, LF and a lone CR (old Macs, some collectors) all end a line.
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList linhas = texto.split(QLatin1Char('\n'));
     if (!linhas.isEmpty() && linhas.last().isEmpty())
         linhas.removeLast();

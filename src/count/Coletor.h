@@ -15,7 +15,7 @@ class TDM;
 struct TRecusaColetor
 {
     int Linha = 0;    // 1-based line of the file
-    QString Texto;    // the line as read
+    QString Texto;    // the line as read; a long one by its first characters
     QString Mensagem; // the read's message
 };
 
@@ -40,7 +40,9 @@ namespace Coletor {
 // types it. Empty for a blank line.
 QString TextoLeitura(const QString &linha);
 
-// Lines of a collector file, UTF-8 or, when that does not decode, Latin-1.
+// Lines of a collector file, ended by CRLF, LF or CR alike: the encoding its
+// byte-order mark names (UTF-8, UTF-16 or UTF-32), else UTF-8 or, when that
+// does not decode, Latin-1.
 // Throws EDados naming the file when it cannot be read, holds no read or
 // is not text.
 QStringList LerArquivo(const QString &arquivo);

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -81,15 +80,11 @@ void TfrmTavoInventario::act_Importar_ColetorExecute()
     Progresso.show();
     QCoreApplication::processEvents();
 
-    QElapsedTimer Relogio;
-    Relogio.start();
-    // Called between batches, none of them holding the database.
+    // Called between batches, none of them holding the database; a batch
+    // is short already, so each one is shown.
     const TResultadoColetor Resultado = Coletor::Importar(
         *DM, Linhas,
-        [&Progresso, &Relogio](int Feitas, int Total) {
-            if (Feitas < Total && Relogio.elapsed() < 50)
-                return;
-            Relogio.restart();
+        [&Progresso](int Feitas, int Total) {
             Progresso.setValue(Feitas);
             Progresso.setLabelText(QStringLiteral("Linha %1 de %2").arg(Feitas).arg(Total));
             QCoreApplication::processEvents();

@@ -2,9 +2,34 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cmath>
+
+namespace {
+
+bool ComecaComoFormula(const QString &text)
+{
+    return text.startsWith(QLatin1Char('=')) || text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))
+        || text.startsWith(QLatin1Char('@'));
+}
+
+// A number as Number() writes it: its sign is no formula.
+bool NumeroSimples(const QString &text)
+{
+    static const QRegularExpression numero(QStringLiteral("^[+-]?\\d+(,\\d+)?$"));
+    return numero.match(text).hasMatch();
+}
+
+// A spreadsheet runs a cell that begins with one of these; the apostrophe
+// makes it text it shows as it is.
+QString ComoTexto(const QString &text)
+{
+    return QLatin1Char('\'') + text;
+}
+
+} // namespace
 
 TCsvWriter::TCsvWriter(QIODevice *device)
     : FDevice(device)
@@ -26,8 +51,10 @@ bool TCsvWriter::WriteLine(const QVariantList &values)
     return WriteLine(fields);
 }
 
-QString TCsvWriter::Field(const QString &text)
+QString TCsvWriter::Field(const QString &raw)
 {
+    const bool formula = ComecaComoFormula(raw) && !NumeroSimples(raw);
+    const QString text = formula ? ComoTexto(raw) : raw;
     const bool quote = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"'))
         || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
         || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
@@ -93,6 +120,12 @@ QString TCsvWriter::Value(const QVariant &value)
         if (dt.time() == QTime(0, 0))
             return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
         return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QChar: {
+        const QString text = value.toString();
+        return ComecaComoFormula(text) ? ComoTexto(text) : text;
     }
     default:
         return value.toString();

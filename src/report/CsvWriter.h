@@ -7,7 +7,9 @@
 #include <QVariant>
 
 // Text a pt_BR spreadsheet opens without asking: UTF-8, ";" between fields,
-// RFC 4180 quoting, decimal comma, dates dd/mm/yyyy, CRLF line ends.
+// RFC 4180 quoting, decimal comma, dates dd/mm/yyyy, CRLF line ends. A text
+// that begins with =, +, - or @ goes out behind an apostrophe, so the
+// spreadsheet shows it and never runs it as a formula; numbers stay numbers.
 class TCsvWriter
 {
 public:

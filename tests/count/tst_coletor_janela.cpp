@@ -11,11 +11,11 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -68,6 +68,45 @@ struct TColetorJanelaTeste : TJanelaTeste
 
     // Lines another station sees: what was committed.
     int Gravadas() { return unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")); }
+};
+
+// Runs `acao` once, as soon as the collector's progress shows lines done:
+// between the first batch and the second, however fast the machine is (a
+// batch holds at most 200 lines).
+class TAposPrimeiroLote : public QObject
+{
+public:
+    explicit TAposPrimeiroLote(std::function<void(QProgressDialog *)> acao) : m_acao(std::move(acao))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TAposPrimeiroLote() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        auto *progresso = qobject_cast<QProgressDialog *>(objeto);
+        if (evento->type() != QEvent::Show || !progresso || progresso->objectName() != QLatin1String("ProgressoColetor")
+            || m_ligado)
+            return false;
+        m_ligado = true;
+        // Without its bar nothing runs, and the test's own checks fail.
+        auto *barra = progresso->findChild<QProgressBar *>();
+        if (!barra)
+            return false;
+        connect(barra, &QProgressBar::valueChanged, this, [this, progresso](int valor) {
+            if (valor < 1 || m_feito)
+                return;
+            m_feito = true;
+            m_acao(progresso);
+        });
+        return false;
+    }
+
+private:
+    std::function<void(QProgressDialog *)> m_acao;
+    bool m_ligado = false;
+    bool m_feito = false;
 };
 
 QStringList Recusas(const TPedidoMensagem &pedido)
@@ -215,11 +254,7 @@ private slots:
             conteudo += i % 2 ? "A1\n" : "2*12345\n";
         t.Arquivo(conteudo);
         int lidas = 0;
-        QTimer vigia;
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            auto *progresso = t.janela->findChild<QProgressDialog *>(QStringLiteral("ProgressoColetor"));
-            if (!progresso || progresso->value() < 1 || lidas > 0)
-                return;
+        TAposPrimeiroLote apos([&](QProgressDialog *progresso) {
             QVERIFY(progresso->isVisible());
             QCOMPARE(progresso->maximum(), total);
             const QList<QPushButton *> botoes = progresso->findChildren<QPushButton *>();
@@ -228,9 +263,7 @@ private slots:
             lidas = progresso->value();
             botoes.constFirst()->click();
         });
-        vigia.start(0);
         t.janela->act_Importar_Coletor->trigger();
-        vigia.stop();
 
         QVERIFY(lidas > 0 && lidas < total);
         const QStringList linhas = t.Linhas();
@@ -260,18 +293,12 @@ private slots:
         const int total = 300;
         t.Arquivo(QByteArray("12345\n").repeated(total));
         int lidas = 0;
-        QTimer vigia;
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            auto *progresso = t.janela->findChild<QProgressDialog *>(QStringLiteral("ProgressoColetor"));
-            if (!progresso || progresso->value() < 1 || lidas > 0)
-                return;
+        TAposPrimeiroLote apos([&](QProgressDialog *progresso) {
             lidas = progresso->value();
             QVERIFY(TDados::SetComando(QStringLiteral("N_ESTOQUE"),
                                        QStringLiteral("delete from \":N_ESTOQUE:Tab_invc\" where \"Numero do Lancamento\" = '000010'")));
         });
-        vigia.start(0);
         t.janela->act_Importar_Coletor->trigger();
-        vigia.stop();
 
         QVERIFY(lidas > 0 && lidas < total);
         QCOMPARE(t.Gravadas(), lidas);

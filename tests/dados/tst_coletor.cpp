@@ -135,6 +135,52 @@ private slots:
         QCOMPARE(Coletor::TextoLeitura(linha), texto);
     }
 
+    // Line ends of any system and the encodings a collector or Notepad
+    // writes: the same three lines each time.
+    void lerArquivo_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString texto = QStringLiteral("3*12345\nAÇÚCAR;2\nA1");
+        const auto utf16 = [&](QStringConverter::Encoding codificacao, const QString &fim) {
+            QStringEncoder codificador(codificacao, QStringConverter::Flag::WriteBom);
+            return QByteArray(codificador(QString(texto).replace(QLatin1Char('\n'), fim) + fim));
+        };
+        QTest::newRow("LF") << texto.toUtf8() + "\n";
+        QTest::newRow("CRLF") << QString(texto).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8() + "\r\n";
+        QTest::newRow("só CR") << QString(texto).replace(QLatin1Char('\n'), QLatin1Char('\r')).toUtf8() + "\r";
+        QTest::newRow("misturados") << QByteArray("3*12345\r\n") + QStringLiteral("AÇÚCAR;2").toUtf8() + "\rA1\n";
+        QTest::newRow("UTF-8 com BOM") << QByteArray("\xef\xbb\xbf") + texto.toUtf8();
+        QTest::newRow("Latin-1") << texto.toLatin1();
+        QTest::newRow("UTF-16 LE com BOM, CRLF") << utf16(QStringConverter::Utf16LE, QStringLiteral("\r\n"));
+        QTest::newRow("UTF-16 BE com BOM, LF") << utf16(QStringConverter::Utf16BE, QStringLiteral("\n"));
+        QTest::newRow("UTF-16 LE com BOM, CR") << utf16(QStringConverter::Utf16LE, QStringLiteral("\r"));
+    }
+    void lerArquivo()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath(QStringLiteral("leituras.txt"));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        QCOMPARE(Coletor::LerArquivo(arquivo),
+                 (QStringList{QStringLiteral("3*12345"), QStringLiteral("AÇÚCAR;2"), QStringLiteral("A1")}));
+    }
+
+    // A refused line of a megabyte is listed by its first characters.
+    void linhaEnormeRecusadaPeloComeco()
+    {
+        TColetorTeste t;
+        Coletor::AbrirContagem(*t.dm, QStringLiteral("10"));
+        const QString enorme = QStringLiteral("X").repeated(1 << 20);
+        const TResultadoColetor r = Coletor::Importar(*t.dm, {QStringLiteral("12345"), enorme});
+        QCOMPARE(r.Gravadas, 1);
+        QCOMPARE(r.Recusas.size(), 1);
+        QCOMPARE(r.Recusas.constFirst().Linha, 2);
+        QCOMPARE(r.Recusas.constFirst().Texto, QStringLiteral("X").repeated(60) + QStringLiteral("... (1048576 caracteres)"));
+    }
+
     // Good and bad lines: each accepted one stored as a read would be, each
     // refused one listed with its line and the read's message.
     void importaLinhasBoasERuins()

@@ -161,6 +161,63 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("antiga"));
     }
 
+    // A symbolic link in the folder, at a name the export once wrote to
+    // first or at a table's name: nothing is written through it, and no
+    // link is ever the result.
+    void ligacaoSimbolica_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("comDestino"); // the link points at an existing file outside
+        QTest::addColumn<bool>("aceita");
+        QTest::newRow("nome temporário da tabela") << "TAB_INVC.tmp-tavo.DB" << true << true;
+        QTest::newRow("nome temporário do memorando") << "TAB_INVC.tmp-tavo.MB" << true << true;
+        QTest::newRow("nome temporário, sem destino") << "TAB_INVI.tmp-tavo.DB" << false << true;
+        QTest::newRow("nome da tabela") << "TAB_INVC.DB" << true << false;
+        QTest::newRow("nome da tabela, sem destino") << "TAB_INVI.DB" << false << false;
+    }
+    void ligacaoSimbolica()
+    {
+        QFETCH(QString, nome);
+        QFETCH(bool, comDestino);
+        QFETCH(bool, aceita);
+        TExportarTeste t;
+        QTemporaryDir fora;
+        const QString alvo = fora.filePath(QStringLiteral("alheio"));
+        if (comDestino) {
+            QFile f(alvo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("de outro");
+        }
+        QVERIFY(QFile::link(alvo, t.saida.filePath(nome)));
+        QString recusa;
+        try {
+            t.Exportar(QString());
+        } catch (const EDados &e) {
+            recusa = e.Mensagem();
+        }
+        if (aceita) {
+            QVERIFY2(recusa.isEmpty(), qPrintable(recusa));
+            for (const char *tabela : {"TAB_INVC.DB", "TAB_INVC.MB", "TAB_INVI.DB"}) {
+                const QFileInfo feito(t.saida.filePath(QString::fromLatin1(tabela)));
+                QVERIFY2(feito.isFile() && !feito.isSymLink(), tabela);
+            }
+            QCOMPARE(TTabelaParadox::Abrir(t.saida.filePath(QStringLiteral("TAB_INVI.DB")))->Registros(), 2);
+        } else {
+            QVERIFY2(recusa.contains(QStringLiteral("já existe")), qPrintable(recusa));
+        }
+        if (comDestino) {
+            QFile f(alvo);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("de outro"));
+        } else {
+            QVERIFY(!QFileInfo::exists(alvo));
+        }
+        QCOMPARE(QFileInfo(t.saida.filePath(nome)).symLinkTarget(), alvo);
+        // Nothing of ours is left beside the tables.
+        QCOMPARE(QDir(t.saida.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                 aceita ? 4 : 1);
+    }
+
     // A value the family's tables cannot hold is refused naming table, row
     // and field, and the folder is not made.
     void valorForaDaPaginaDeCodigo()

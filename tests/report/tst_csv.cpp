@@ -27,6 +27,15 @@ void TstCsv::field_data()
     QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
     QTest::newRow("leading blank") << " 001" << "\" 001\"";
     QTest::newRow("comma stays bare") << "1,5" << "1,5";
+    QTest::newRow("formula =") << "=1+2" << "'=1+2";
+    QTest::newRow("formula +") << "+cmd|' /C calc'!A0" << "'+cmd|' /C calc'!A0";
+    QTest::newRow("formula -") << "-2+3" << "'-2+3";
+    QTest::newRow("formula @") << "@SOMA(A1)" << "'@SOMA(A1)";
+    QTest::newRow("formula with separator") << "=1;2" << "\"'=1;2\"";
+    QTest::newRow("formula with quotes") << "=HYPERLINK(\"x\")" << "\"'=HYPERLINK(\"\"x\"\")\"";
+    QTest::newRow("negative number stays a number") << "-1,5" << "-1,5";
+    QTest::newRow("signed whole stays a number") << "+3" << "+3";
+    QTest::newRow("sign inside is text") << "A-1" << "A-1";
 }
 
 void TstCsv::field()
@@ -53,6 +62,11 @@ void TstCsv::value_data()
     QTest::newRow("date-time") << QVariant(QDateTime(QDate(2014, 3, 5), QTime(9, 7, 3))) << "05/03/2014 09:07:03";
     QTest::newRow("null") << QVariant() << "";
     QTest::newRow("text") << QVariant(QStringLiteral("AÇÚCAR")) << "AÇÚCAR";
+    QTest::newRow("text formula") << QVariant(QStringLiteral("=1+2")) << "'=1+2";
+    // A code that looks like a number is still text here.
+    QTest::newRow("text with a sign") << QVariant(QStringLiteral("-5")) << "'-5";
+    QTest::newRow("negative int stays a number") << QVariant(-5) << "-5";
+    QTest::newRow("negative double stays a number") << QVariant(-2.5) << "-2,5";
 }
 
 void TstCsv::value()
@@ -69,7 +83,9 @@ void TstCsv::lineGoesOutAsUtf8WithCrlf()
     TCsvWriter writer(&buffer);
     QVERIFY(writer.WriteLine(QStringList{QStringLiteral("Código do Item"), QStringLiteral("Descrição;x")}));
     QVERIFY(writer.WriteLine(QVariantList{QStringLiteral("001"), 2.5, QDate(2026, 12, 1)}));
-    QCOMPARE(buffer.data(), QByteArray("C\xc3\xb3" "digo do Item;\"Descri\xc3\xa7\xc3\xa3o;x\"\r\n001;2,5;01/12/2026\r\n"));
+    QVERIFY(writer.WriteLine(QVariantList{QStringLiteral("@SOMA(A1)"), -2.5}));
+    QCOMPARE(buffer.data(), QByteArray("C\xc3\xb3" "digo do Item;\"Descri\xc3\xa7\xc3\xa3o;x\"\r\n001;2,5;01/12/2026\r\n"
+                                       "'@SOMA(A1);-2,5\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TstCsv)

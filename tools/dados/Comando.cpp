@@ -5,6 +5,7 @@
 #include "ErroDados.h"
 #include "ReportError.h"
 #include "Session.h"
+#include "SistemaArquivos.h"
 #include "Unidade.h"
 
 #include <QDir>
@@ -52,6 +53,11 @@ int Protegido(const QString &comando, const std::function<int()> &trabalho, cons
     return Falha(comando, problema + depois);
 }
 
+int Percentual(qint64 feitas, qint64 total)
+{
+    return total > 0 ? int(feitas * 100 / total) : 100;
+}
+
 bool SepararConfig(QStringList &args, QString &config, QString &problema)
 {
     const qsizetype i = args.indexOf(QStringLiteral("--config"));
@@ -87,9 +93,30 @@ int ExigirPasta(const QString &comando, const QString &pasta, const QString &qua
     return Falha(comando, QStringLiteral("%1 não encontrada: %2").arg(qual, QDir::toNativeSeparators(pasta)));
 }
 
-void AbrirSessao(TSession &sessao, const QString &pasta, const QString &config)
+void ExigirUnidadeLocal(const QString &pasta, const TConfiguracaoBanco &banco)
+{
+    if (banco.Servidor || banco.UnidadeLocal)
+        return;
+    QString onde = QDir(pasta).filePath(QStringLiteral("Sistemas"));
+    while (!QFileInfo(onde).isDir() && QFileInfo(onde).dir().path() != onde)
+        onde = QFileInfo(onde).dir().path();
+    bool teste = false;
+    const quint64 tipoTeste = qEnvironmentVariable("TAVO_TESTE_SISTEMA_ARQUIVOS").toULongLong(&teste, 16);
+    const QString rede = TSistemaArquivos::Rede(teste ? tipoTeste : TSistemaArquivos::Tipo(onde));
+    if (rede.isEmpty())
+        return;
+    throw EDados(QStringLiteral("a pasta %1 está num sistema de arquivos de rede (%2): os arquivos de dados não podem ser "
+                                "gravados pela rede sem risco de perder dados, e nada foi gravado. Use um servidor PostgreSQL "
+                                "(--config com DRIVER=POSTGRESQL) ou, se a unidade for de fato local, UNIDADE_LOCAL=SIM na "
+                                "seção [BANCO] do arquivo de --config")
+                     .arg(QDir::toNativeSeparators(onde), rede));
+}
+
+void AbrirSessao(TSession &sessao, const QString &pasta, const QString &config, bool grava)
 {
     const TConfiguracaoBanco banco = config.isEmpty() ? TConfiguracaoBanco{} : TConfiguracaoBanco::Ler(config);
+    if (grava)
+        ExigirUnidadeLocal(pasta, banco);
     Unidade::RegistrarAliases(sessao, pasta);
     banco.Aplicar(sessao);
     sessao.AddPassword(banco.Senha);

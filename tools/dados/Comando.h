@@ -9,6 +9,7 @@
 #include <functional>
 
 class TSession;
+struct TConfiguracaoBanco;
 
 namespace Comando {
 
@@ -34,12 +35,24 @@ int Inicio(QStringList &args, const QString &comando, const char *textoUso, QStr
 // -1 when `pasta` is a folder, else the failure's exit code, naming it as `qual`.
 int ExigirPasta(const QString &comando, const QString &pasta, const QString &qual = QStringLiteral("unidade de dados"));
 
+// Work done in whole percent, in 64 bits: tens of millions of lines times
+// 100 do not fit an int. 100 when there is nothing to do.
+int Percentual(qint64 feitas, qint64 total);
+
 // Splits "--config ARQUIVO" off `args`; false with `problema` set when it is
 // malformed or names no file.
 bool SepararConfig(QStringList &args, QString &config, QString &problema);
 
 // Registers the drive's aliases, points the session at the settings' server
-// when there is one, hands over the table password and opens it.
-void AbrirSessao(TSession &sessao, const QString &pasta, const QString &config);
+// when there is one, hands over the table password and opens it. `grava`:
+// a drive kept in its own files must be local (ExigirUnidadeLocal).
+void AbrirSessao(TSession &sessao, const QString &pasta, const QString &config, bool grava = false);
+
+// The SQLite files of a drive are written safely from one machine only:
+// throws EDados when the drive's Sistemas folder (or, before it exists, the
+// nearest folder above it) is on a network or FUSE file system, unless the
+// tables are on a server or the settings declare the drive local.
+// TAVO_TESTE_SISTEMA_ARQUIVOS (a statfs type, hex) stands in for the real one.
+void ExigirUnidadeLocal(const QString &pasta, const TConfiguracaoBanco &banco);
 
 } // namespace Comando

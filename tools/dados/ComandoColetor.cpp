@@ -56,11 +56,11 @@ int Executar(int argc, char *argv[])
         {
             ~TSemDM() { DM = nullptr; }
         } semDM;
-        Comando::AbrirSessao(dm.Sessao(), pasta, config);
+        Comando::AbrirSessao(dm.Sessao(), pasta, config, true);
         Coletor::AbrirContagem(dm, args.at(1));
         int ultimo = -1;
         const TResultadoColetor r = Coletor::Importar(dm, linhas, [&](int feitas, int total) {
-            const int pct = total > 0 ? feitas * 100 / total : 100;
+            const int pct = Comando::Percentual(feitas, total);
             if (pct != ultimo) {
                 ultimo = pct;
                 QTextStream(stderr) << QStringLiteral("\rLendo %1: %2 de %3 linhas (%4%)")

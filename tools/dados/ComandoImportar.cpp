@@ -50,11 +50,11 @@ int Executar(int argc, char *argv[])
         QElapsedTimer relogio;
         relogio.start();
         TSession sessao;
-        Comando::AbrirSessao(sessao, pasta, config);
+        Comando::AbrirSessao(sessao, pasta, config, true);
         int ultimo = -1;
         QString tabelaAtual;
         const QList<TTabelaImportada> resumo = Importacao::Importar(origem, sessao, contagens, [&](const QString &tabela, int feitas, int total) {
-            const int pct = total > 0 ? feitas * 100 / total : 100;
+            const int pct = Comando::Percentual(feitas, total);
             if (tabela != tabelaAtual) {
                 if (!tabelaAtual.isEmpty())
                     erro << '\n';

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -131,43 +134,53 @@ TResumoExportacao Exportar(TSession &sessao, const QString &empresa, const QStri
     }
 
     const QDir pasta(saida);
+    // A dangling link at a table's name counts as taken too.
     for (const QString &nome : {QStringLiteral("TAB_INVC"), QStringLiteral("TAB_INVI")})
-        for (const QString &existente : pasta.entryList(QDir::Files))
+        for (const QString &existente : pasta.entryList(QDir::Files | QDir::System | QDir::Hidden))
             if (QFileInfo(existente).completeBaseName().compare(nome, Qt::CaseInsensitive) == 0)
                 throw EDados(QStringLiteral("%1 já existe; escolha uma pasta sem as tabelas de contagem")
                                  .arg(QDir::toNativeSeparators(pasta.filePath(existente))));
     const bool criouPasta = !pasta.exists();
     if (criouPasta && !QDir().mkpath(saida))
         throw EDados(QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(saida)));
-    // Written under temporary names and renamed together, so a failure leaves nothing.
-    const QString sufixo = QStringLiteral(".tmp-tavo");
-    const QStringList finais{pasta.filePath(QStringLiteral("TAB_INVC.DB")), pasta.filePath(QStringLiteral("TAB_INVC.MB")),
-                             pasta.filePath(QStringLiteral("TAB_INVI.DB"))};
-    const auto limpar = [&] {
-        for (const QString &f : finais)
-            QFile::remove(QFileInfo(f).dir().filePath(QFileInfo(f).completeBaseName() + sufixo + QLatin1Char('.')
-                                                      + QFileInfo(f).suffix()));
+    const auto semPasta = [&] {
         if (criouPasta)
             QDir().rmdir(saida);
     };
-    try {
-        GravarParadox(pasta.filePath(QStringLiteral("TAB_INVC") + sufixo + QStringLiteral(".DB")), cab, cabecalho, senha);
-        GravarParadox(pasta.filePath(QStringLiteral("TAB_INVI") + sufixo + QStringLiteral(".DB")), lin, linhas, senha);
-    } catch (const EDados &e) {
-        limpar();
-        // The temporary name means nothing to the operator.
-        QString m = e.Mensagem();
-        throw EDados(m.replace(sufixo, QString()));
+    // Written in a folder of our own, made exclusively beside the tables
+    // (nothing another user placed there is written through), then moved to
+    // names that must still be free; a failure leaves nothing.
+    std::optional<QTemporaryDir> temporaria(std::in_place, pasta.filePath(QStringLiteral(".tavo-exportar-XXXXXX")));
+    if (!temporaria->isValid()) {
+        const QString motivo = temporaria->errorString();
+        temporaria.reset();
+        semPasta();
+        throw EDados(QStringLiteral("não foi possível gravar na pasta %1: %2").arg(QDir::toNativeSeparators(saida), motivo));
     }
-    for (const QString &f : finais) {
-        const QString temp =
-            QFileInfo(f).dir().filePath(QFileInfo(f).completeBaseName() + sufixo + QLatin1Char('.') + QFileInfo(f).suffix());
-        if (QFile::exists(temp) && !QFile::rename(temp, f)) {
-            limpar();
-            throw EDados(QStringLiteral("não foi possível gravar %1").arg(QDir::toNativeSeparators(f)));
+    const QDir feita(temporaria->path());
+    try {
+        GravarParadox(feita.filePath(QStringLiteral("TAB_INVC.DB")), cab, cabecalho, senha);
+        GravarParadox(feita.filePath(QStringLiteral("TAB_INVI.DB")), lin, linhas, senha);
+    } catch (const EDados &e) {
+        temporaria.reset();
+        semPasta();
+        // The temporary folder means nothing to the operator.
+        QString m = e.Mensagem();
+        m.replace(QDir::toNativeSeparators(feita.path()), QDir::toNativeSeparators(pasta.path())).replace(feita.path(), pasta.path());
+        throw EDados(m);
+    }
+    for (const QString &nome : {QStringLiteral("TAB_INVC.DB"), QStringLiteral("TAB_INVC.MB"), QStringLiteral("TAB_INVI.DB")}) {
+        const QString final = pasta.filePath(nome);
+        // Never over anything, a link included: Qt's rename does not replace.
+        if (QFile::exists(feita.filePath(nome)) && !QFile::rename(feita.filePath(nome), final)) {
+            for (const QString &movido : std::as_const(r.Arquivos))
+                QFile::remove(movido);
+            temporaria.reset();
+            semPasta();
+            throw EDados(QStringLiteral("não foi possível gravar %1").arg(QDir::toNativeSeparators(final)));
         }
-        if (QFile::exists(f))
-            r.Arquivos << f;
+        if (QFileInfo(final).isFile())
+            r.Arquivos << final;
     }
     return r;
 }

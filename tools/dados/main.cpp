@@ -2,6 +2,7 @@
 // filled with a demonstration company set. Never writes over existing data.
 
 #include "ComandoAtualizar.h"
+#include "Comando.h"
 #include "ComandoColetor.h"
 #include "ComandoDivergencias.h"
 #include "ComandoExportar.h"
@@ -10,6 +11,7 @@
 #include "ConfiguracaoBanco.h"
 #include "CriadorUnidade.h"
 #include "EngineError.h"
+#include "ErroDados.h"
 #include "Relatorio.h"
 
 #include <QCoreApplication>
@@ -133,6 +135,7 @@ int main(int argc, char *argv[])
         QElapsedTimer relogio;
         relogio.start();
         const TConfiguracaoBanco banco = config.isEmpty() ? TConfiguracaoBanco{} : TConfiguracaoBanco::Ler(config);
+        Comando::ExigirUnidadeLocal(pasta, banco);
         CriadorUnidade::Criar(pasta, banco);
         const QString onde = banco.Servidor ? QStringLiteral(" (tabelas em %1)").arg(banco.Descricao()) : QString();
         if (comando == QLatin1String("criar")) {
@@ -161,6 +164,8 @@ int main(int argc, char *argv[])
         return 0;
     } catch (const EDBEngineError &e) {
         erro << "tavo-dados: " << e.Message() << '\n';
+    } catch (const EDados &e) {
+        erro << "tavo-dados: " << e.Mensagem() << '\n';
     } catch (const std::exception &e) {
         erro << "tavo-dados: " << QString::fromUtf8(e.what()) << '\n';
     }
