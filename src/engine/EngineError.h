@@ -12,6 +12,11 @@ inline constexpr quint16 DBIERR_GENERIC = 0x2C00; // anything else the backend r
 inline constexpr quint16 DBIERR_SYNTAX = 0x3303;  // statement outside the dialect
 inline constexpr quint16 DBIERR_FIELDWIDTH = 0x2602; // value wider than its field
 inline constexpr quint16 DBIERR_NOTFOUND = 0x2701;  // table, field or alias missing
+inline constexpr quint16 DBIERR_NODISKSPACE = 0x2103; // the drive is full
+inline constexpr quint16 DBIERR_FILECORRUPT = 0x2302; // a data file is damaged or not ours
+inline constexpr quint16 DBIERR_READERR = 0x2402;     // the drive could not be read
+inline constexpr quint16 DBIERR_WRITEERR = 0x2403;    // the drive could not be written
+inline constexpr quint16 DBIERR_READONLY = 0x2406;    // the drive or file takes no writes
 
 // Any failure the database engine reports. Carries the list of native codes.
 class EDBEngineError : public Exception

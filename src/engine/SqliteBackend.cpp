@@ -4,6 +4,7 @@
 #include "EngineMessages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -23,6 +24,12 @@ quint16 CodeOf(const QString &text, int native)
     if (text.contains(QLatin1String("no such table")) || text.contains(QLatin1String("no such column")))
         return DBIERR_NOTFOUND;
     return DBIERR_GENERIC;
+}
+
+bool OnlyReads(const QString &sql)
+{
+    const QString s = sql.trimmed();
+    return s.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive);
 }
 
 std::optional<TFieldType> TypeOfDeclared(const char *declared)
@@ -167,30 +174,148 @@ void TSqliteBackend::FailNative() const
     QString message = m_statements.ErrorMessage();
     if (message.isEmpty())
         message = QStringLiteral("Erro do banco de dados");
-    throw EDBEngineError(Explain(message, m_statements.ErrorCode()), CodeOf(message, m_statements.ErrorCode()));
+    const int native = m_statements.ErrorCode();
+    if (const auto drive = DriveFailure(message, native))
+        throw EDBEngineError(drive->first, drive->second);
+    throw EDBEngineError(Explain(message), CodeOf(message, native));
+}
+
+namespace {
+
+// What a failure says of a data file or of the drive it is on.
+enum class TFileState { Unreadable, Unwritable, Full, ReadOnly, Damaged, NotADatabase, CannotOpen };
+
+// A plain read of the file's first bytes. SQLite calls a file damaged when
+// the drive under it stops answering (a pulled pen drive, a failing disk):
+// that is the drive's failure, not the file's.
+bool DriveReads(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    char head[100];
+    return f.read(head, sizeof head) >= 0;
+}
+
+} // namespace
+
+QString TSqliteBackend::FileOf(const QString &alias) const
+{
+    const auto it = std::find_if(m_aliases.cbegin(), m_aliases.cend(), [&](const TAlias &a) { return a.Name == alias; });
+    return QDir(it != m_aliases.cend() ? it->Path : QString()).filePath(QString::fromLatin1(FileName));
+}
+
+// The data file a failure is about: the one being attached, the first the
+// statement names, else the first the failed commit was writing.
+QString TSqliteBackend::FailingAlias() const
+{
+    if (!m_attaching.isEmpty())
+        return m_attaching;
+    if (const auto tables = TEngineMessages::Tables(m_last.Sql); !tables.isEmpty())
+        return tables.first().first;
+    return m_writing.value(0);
+}
+
+// A failure of the drive or of a whole data file, in words that say which:
+// a drive that cannot be read or written is never called a damaged file.
+std::optional<QPair<QString, quint16>> TSqliteBackend::DriveFailure(const QString &message, int native) const
+{
+    const bool reading = OnlyReads(m_last.Sql);
+    QString alias = FailingAlias();
+    std::optional<TFileState> state;
+    switch (native & 0xff) {
+    case SQLITE_IOERR:
+        state = native == SQLITE_IOERR_READ || native == SQLITE_IOERR_SHORT_READ || reading ? TFileState::Unreadable
+                                                                                             : TFileState::Unwritable;
+        break;
+    case SQLITE_FULL:
+        state = TFileState::Full;
+        break;
+    case SQLITE_READONLY:
+        state = TFileState::ReadOnly;
+        break;
+    case SQLITE_CANTOPEN:
+        state = TFileState::CannotOpen;
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: {
+        state = (native & 0xff) == SQLITE_CORRUPT ? TFileState::Damaged : TFileState::NotADatabase;
+        QStringList suspects;
+        if (!alias.isEmpty())
+            suspects << alias;
+        else
+            suspects = QStringList(m_attached.cbegin(), m_attached.cend());
+        for (const QString &suspect : std::as_const(suspects))
+            if (!DriveReads(FileOf(suspect))) {
+                alias = suspect;
+                state = reading ? TFileState::Unreadable : TFileState::Unwritable;
+                break;
+            }
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    QString lead;
+    QString what;
+    quint16 code = DBIERR_GENERIC;
+    const QString drive = QDir::toNativeSeparators(m_netDir);
+    switch (*state) {
+    case TFileState::Unreadable:
+        lead = QStringLiteral("Não foi possível ler a unidade de dados %1").arg(drive);
+        what = QStringLiteral("não pôde ser lido");
+        code = DBIERR_READERR;
+        break;
+    case TFileState::Unwritable:
+        lead = QStringLiteral("Não foi possível gravar na unidade de dados %1").arg(drive);
+        what = QStringLiteral("não pôde ser gravado");
+        code = DBIERR_WRITEERR;
+        break;
+    case TFileState::Full:
+        lead = QStringLiteral("A unidade de dados %1 está cheia").arg(drive);
+        what = QStringLiteral("não pôde ser gravado");
+        code = DBIERR_NODISKSPACE;
+        break;
+    case TFileState::ReadOnly:
+        what = QStringLiteral("é somente leitura");
+        code = DBIERR_READONLY;
+        break;
+    case TFileState::Damaged:
+        what = QStringLiteral("está danificado");
+        code = DBIERR_FILECORRUPT;
+        break;
+    case TFileState::NotADatabase:
+        what = QStringLiteral("não é um banco de dados");
+        code = DBIERR_FILECORRUPT;
+        break;
+    case TFileState::CannotOpen:
+        what = QStringLiteral("não pôde ser aberto");
+        break;
+    }
+    if (alias.isEmpty()) {
+        if (lead.isEmpty())
+            return std::nullopt;
+        return qMakePair(QStringLiteral("%1 (%2)").arg(lead, message), code);
+    }
+    const auto it = std::find_if(m_aliases.cbegin(), m_aliases.cend(), [&](const TAlias &a) { return a.Name == alias; });
+    const QString dir = it != m_aliases.cend() ? it->Path : QString();
+    const QString file = QStringLiteral("arquivo %1 do diretório de dados %2 (alias %3) %4 (%5)")
+                             .arg(QDir::toNativeSeparators(FileOf(alias)), QDir::toNativeSeparators(dir), alias, what, message);
+    if (lead.isEmpty())
+        return qMakePair(QStringLiteral("O ") + file, code);
+    return qMakePair(lead + QStringLiteral(": o ") + file, code);
 }
 
 // SQLite's words for what the operator can act on, naming the table, the
-// field, the data directory or the file; SQLite's own text follows where
-// it adds anything.
-QString TSqliteBackend::Explain(const QString &message, int native) const
+// field or the data directory; SQLite's own text follows where it adds
+// anything.
+QString TSqliteBackend::Explain(const QString &message) const
 {
     static const QRegularExpression noTable(QStringLiteral("^no such table: (?:([^.]+)\\.)?(.+)$"));
     static const QRegularExpression noColumn(QStringLiteral("^no such column: (.+)$"));
     static const QRegularExpression noNamedColumn(QStringLiteral("^table (?:([^.]+)\\.)?(\\S+) has no column named (.+)$"));
     static const QRegularExpression unique(QStringLiteral("^UNIQUE constraint failed: (.+)$"));
     static const QRegularExpression width(QStringLiteral("^CHECK constraint failed: length\\(\"?([^\")]+)\"?\\) <= (\\d+)"));
-    const int primary = native & 0xff;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) {
-        QString alias = m_attaching;
-        if (alias.isEmpty()) {
-            const auto tables = TEngineMessages::Tables(m_last.Sql);
-            if (!tables.isEmpty())
-                alias = tables.first().first;
-        }
-        if (!alias.isEmpty())
-            return FileMessage(alias, primary, message);
-    }
     if (const auto m = noTable.match(message); m.hasMatch()) {
         const QString alias = m.captured(1).toUpper();
         const QString table = m.captured(2).toUpper();
@@ -218,30 +343,6 @@ QString TSqliteBackend::Explain(const QString &message, int native) const
     return message;
 }
 
-QString TSqliteBackend::FileMessage(const QString &alias, int native, const QString &message) const
-{
-    const auto it = std::find_if(m_aliases.cbegin(), m_aliases.cend(), [&](const TAlias &a) { return a.Name == alias; });
-    const QString dir = it != m_aliases.cend() ? it->Path : QString();
-    const QString file = QDir::toNativeSeparators(QDir(dir).filePath(QString::fromLatin1(FileName)));
-    QString what;
-    switch (native) {
-    case SQLITE_NOTADB:
-        what = QStringLiteral("não é um banco de dados");
-        break;
-    case SQLITE_CORRUPT:
-        what = QStringLiteral("está danificado");
-        break;
-    case SQLITE_READONLY:
-        what = QStringLiteral("é somente leitura");
-        break;
-    default:
-        what = QStringLiteral("não pôde ser aberto");
-        break;
-    }
-    return QStringLiteral("O arquivo %1 do diretório de dados %2 (alias %3) %4 (%5)")
-        .arg(file, QDir::toNativeSeparators(dir), alias, what, message);
-}
-
 void TSqliteBackend::ExecPlain(const QString &sql)
 {
     Execute({sql, {}});
@@ -252,6 +353,11 @@ sqlite3_stmt *TSqliteBackend::Run(const TBoundStatement &statement)
     if (!IsOpen())
         throw EDBEngineError(QStringLiteral("A sessão do banco de dados não está aberta"), DBIERR_GENERIC);
     m_last = statement;
+    // A failed commit names no table: the files the transaction wrote tell which.
+    if (!sqlite3_get_autocommit(m_db) && !OnlyReads(statement.Sql))
+        for (const auto &table : TEngineMessages::Tables(statement.Sql))
+            if (!m_writing.contains(table.first))
+                m_writing << table.first;
     sqlite3_stmt *stmt = m_statements.Bound(statement.Sql, statement.Binds);
     if (!stmt)
         FailNative();
@@ -500,15 +606,18 @@ void TSqliteBackend::UnlockRecord(const QString &alias, const QString &table, qi
 
 void TSqliteBackend::Begin()
 {
+    m_writing.clear();
     ExecPlain(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void TSqliteBackend::Commit()
 {
+    const auto done = qScopeGuard([this] { m_writing.clear(); });
     ExecPlain(QStringLiteral("COMMIT"));
 }
 
 void TSqliteBackend::Rollback()
 {
+    m_writing.clear();
     ExecPlain(QStringLiteral("ROLLBACK"));
 }

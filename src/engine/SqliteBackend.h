@@ -6,9 +6,12 @@
 #include "SqliteStatements.h"
 
 #include <QHash>
+#include <QPair>
 #include <QSet>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -52,8 +55,10 @@ private:
     void UseWal(const QString &alias);
     void ExecPlain(const QString &sql);
     [[noreturn]] void FailNative() const;
-    QString Explain(const QString &message, int native) const;
-    QString FileMessage(const QString &alias, int native, const QString &message) const;
+    QString Explain(const QString &message) const;
+    std::optional<QPair<QString, quint16>> DriveFailure(const QString &message, int native) const;
+    QString FailingAlias() const;
+    QString FileOf(const QString &alias) const;
 
     TSqliteDialect m_dialect;
     sqlite3 *m_db = nullptr;  // owned: closed by Close()
@@ -64,4 +69,5 @@ private:
     QString m_netDir;
     TBoundStatement m_last;  // the statement running, for the words of its failure
     QString m_attaching;     // the alias whose file is being opened
+    QStringList m_writing;   // the aliases the open transaction has written to
 };

@@ -424,6 +424,7 @@ void TTable::Edit()
     if (id < 0)
         throw EDBEngineError(QStringLiteral("Não há registro para alterar em %1.DB").arg(m_tableName), DBIERR_GENERIC);
     Buffer() = m_writer.Edit(id, m_rows);
+    m_shownBefore = Buffer();
     SetModified(false);
     SetState(TDataSetState::dsEdit);
     emit Scrolled();
@@ -434,6 +435,7 @@ void TTable::Append()
     CheckActive();
     CheckNotReadOnly();
     CheckBrowseMode();
+    m_shownBefore = Buffer();
     Buffer() = QVariantList(FieldCount());
     const QVariantList &link = m_statements.MasterValues();
     for (int i = 0; i < m_masterFields.size(); ++i)
@@ -515,8 +517,19 @@ void TTable::Cancel()
         return;
     m_writer.Finish();
     SetModified(false);
+    // The record shows again as before the change, also when the drive
+    // cannot be read now: never the values that were not stored.
+    const QVariantList before = std::exchange(m_shownBefore, {});
+    Buffer() = before;
     SetState(TDataSetState::dsBrowse);
-    ReloadCurrent();
+    const qint64 id = CurrentRecordId();
+    try {
+        ReloadCurrent();
+    } catch (const EDBEngineError &) {
+        if (id >= 0 && before.size() == FieldCount())
+            m_rows.Remember(id, before);
+        throw;
+    }
 }
 
 void TTable::Delete()

@@ -130,4 +130,5 @@ private:
     TRowCache m_rows;
     TTableCursor m_cursor;
     TTableWriter m_writer;
+    QVariantList m_shownBefore; // the current record before Edit or Append, for Cancel
 };

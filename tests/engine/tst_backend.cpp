@@ -320,6 +320,8 @@ void TstBackend::damagedFileIsNamed()
     QVERIFY2(error.Message().startsWith(QStringLiteral("O arquivo %1 do diretório de dados %2 (alias N_ESTOQUE) está danificado")
                                             .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dir))),
              qPrintable(error.Message()));
+    QVERIFY(error.HasCode(DBIERR_FILECORRUPT));
+    QVERIFY(!error.HasCode(DBIERR_READERR));
 }
 
 // Empty values sort before any other, in tables and in ORDER BY, and last in
