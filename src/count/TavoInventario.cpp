@@ -162,8 +162,10 @@ void TfrmTavoInventario::CriarComandos()
             const TModoForm antes = FModo_Form;
             TTratamento::Executar([this, handler] { (this->*handler)(); });
             // A command that kept the count open for reading hands the
-            // keyboard back to the scanner; a mode switch placed it itself.
-            if (FModo_Form == antes)
+            // keyboard back to the scanner; a mode switch placed it itself,
+            // and so did Gravar when it asks for the company or the date.
+            const bool pedeCampo = cxdbcb_Codigo_Empresa->hasFocus() || cxdbdate_Data_Inclusao->hasFocus();
+            if (FModo_Form == antes && !pedeCampo)
                 Focar_Leitura();
         });
     };
