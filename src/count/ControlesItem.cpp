@@ -1,11 +1,11 @@
 #include "ControlesItem.h"
 
-#include "ImagensComandos.h"
-#include "TThemeIcons.h"
+#include "Bibliot.h"
 #include "TUpperCaseValidator.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 
 namespace {
 
@@ -28,7 +28,12 @@ TControlesItem TControlesItem::Criar(QWidget *pai)
 
     c.cxImgBar = new QLabel(pai);
     c.cxImgBar->setObjectName(QStringLiteral("cxImgBar"));
-    c.cxImgBar->setPixmap(TThemeIcons::Icon(QStringLiteral("view-barcode"), ImagensComandos::Imagem(6)).pixmap(32, 32));
+    // Our own picture, installed beside the program: icon themes draw no
+    // barcode, or each its own.
+    const QPixmap barras(Diretorio_Aplicacao() + QStringLiteral("Imagens/CodigoBarras.png"));
+    if (!barras.isNull())
+        c.cxImgBar->setPixmap(barras);
+    c.cxImgBar->setFixedSize(32, 32);
     c.cxImgBar->setEnabled(false);
 
     c.cxedt_Cod_Barras = new QLineEdit(pai);

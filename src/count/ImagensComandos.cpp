@@ -2,6 +2,9 @@
 
 #include "TThemeIcons.h"
 
+#include <QImage>
+#include <QPixmap>
+
 namespace ImagensComandos {
 
 QIcon Imagem(int numero)
@@ -27,13 +30,42 @@ QIcon Imagem(int numero)
         {"go-home", "user-home"},                  // 12
         {"list-remove", "edit-delete"},            // 13 Excluir item
         {"edit-clear", "list-remove"},             // 14 Excluir item pelo código
-        {"view-statistics", "office-chart-bar"},   // 15 Divergências
+        {"view-statistics", "x-office-spreadsheet"}, // 15 Divergências
         {"pda", "document-open"},                  // 16 Importar coletor
     };
     if (numero < 0 || numero >= int(std::size(nomes)))
         return QIcon();
-    return TThemeIcons::Icon(QString::fromLatin1(nomes[numero].principal),
-                             TThemeIcons::Icon(QString::fromLatin1(nomes[numero].alternativo)));
+    const QIcon tema = TThemeIcons::Icon(QString::fromLatin1(nomes[numero].principal),
+                                         TThemeIcons::Icon(QString::fromLatin1(nomes[numero].alternativo)));
+    // The theme's own disabled pictures differ little from its grey ones: a
+    // command the operator cannot use is drawn grey and faint.
+    QIcon imagem;
+    for (const int lado : {16, 32}) {
+        QPixmap normal = tema.pixmap(QSize(lado, lado));
+        if (normal.isNull()) {
+            // No picture at all would move the caption off the others' line.
+            normal = QPixmap(lado, lado);
+            normal.fill(Qt::transparent);
+        }
+        imagem.addPixmap(normal, QIcon::Normal);
+        imagem.addPixmap(Desabilitada(normal), QIcon::Disabled);
+    }
+    return imagem;
+}
+
+QPixmap Desabilitada(const QPixmap &normal)
+{
+    QImage imagem = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < imagem.height(); ++y) {
+        auto *linha = reinterpret_cast<QRgb *>(imagem.scanLine(y));
+        for (int x = 0; x < imagem.width(); ++x) {
+            const QRgb p = linha[x];
+            // Grey, lightened towards white, at a third of its opacity.
+            const int cinza = 128 + qGray(p) / 2;
+            linha[x] = qRgba(cinza, cinza, cinza, qAlpha(p) / 3);
+        }
+    }
+    return QPixmap::fromImage(imagem);
 }
 
 } // namespace ImagensComandos

@@ -19,10 +19,12 @@
 #include "Tratamento.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QActionGroup>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
+#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -63,6 +65,9 @@ TfrmInventario_Busca::TfrmInventario_Busca(QWidget *parent)
     cxLargeImages << selecionar;
     act_Selecionar->setObjectName(QStringLiteral("act_Selecionar"));
     act_Selecionar->setIcon(cxSmallImages.at(2));
+    // Its caption's accelerator, from whichever control has the focus, as
+    // the template gives Buscar and Fechar.
+    act_Selecionar->setShortcut(QKeySequence::mnemonic(act_Selecionar->text()));
     addAction(act_Selecionar);
     connect(act_Selecionar, &QAction::triggered, this, [this] { act_SelecionarExecute(); });
     act_Divergencias->setObjectName(QStringLiteral("act_Divergencias"));
@@ -112,6 +117,9 @@ TfrmInventario_Busca::TfrmInventario_Busca(QWidget *parent)
     dslgbtn_Fechar->setObjectName(QStringLiteral("dslgbtn_Fechar"));
     if (layout())
         Alargar(layout()->totalMinimumSize().width());
+    // Centred again at the width it grew to.
+    if (const QScreen *tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
 
     dxPopup->setObjectName(QStringLiteral("dxPopup"));
     dxPopup->addAction(act_Buscar);
@@ -156,6 +164,9 @@ void TfrmInventario_Busca::FormShow()
 
 void TfrmInventario_Busca::act_BuscarExecute()
 {
+    // Alt+B leaves no box: a date just typed is read first.
+    dxdate_Data_Inicial->interpretText();
+    dxdate_Data_Final->interpretText();
     const QDate inicial = dxdate_Data_Inicial->Date();
     const QDate fim = dxdate_Data_Final->Date();
     if (fim < inicial) {

@@ -162,8 +162,10 @@ void TfrmTavoInventario::CriarComandos()
             const TModoForm antes = FModo_Form;
             TTratamento::Executar([this, handler] { (this->*handler)(); });
             // A command that kept the count open for reading hands the
-            // keyboard back to the scanner; a mode switch placed it itself.
-            if (FModo_Form == antes)
+            // keyboard back to the scanner; a mode switch placed it itself,
+            // and so did Gravar when it asks for the company or the date.
+            const bool pedeCampo = cxdbcb_Codigo_Empresa->hasFocus() || cxdbdate_Data_Inclusao->hasFocus();
+            if (FModo_Form == antes && !pedeCampo)
                 Focar_Leitura();
         });
     };
@@ -348,8 +350,8 @@ void TfrmTavoInventario::CriarLista(QWidget *pagina)
         return &colunas.last();
     };
     // Widest texts each column must show whole: eight-digit sequences,
-    // ten-character codes, four-letter units, 13- and 14-digit barcodes and
-    // the footers of a count of 50,000 lines.
+    // ten-character codes, four-letter units, barcodes of up to 25
+    // characters and the footers of a count of 50,000 lines.
     coluna("Sequencia", "Sequência", 55, "00000000")->WidestText = QStringLiteral("00000000");
     coluna("Codigo do Item", "Código do Item", 80, "", Qt::AlignCenter)->WidestText = QStringLiteral("0000000000");
     TGridColumn *descricao = coluna("Descricao do Item", "Descrição do Item", 260);
@@ -364,7 +366,7 @@ void TfrmTavoInventario::CriarLista(QWidget *pagina)
     quantidade->FooterFormat = QStringLiteral(",0.000;-,0.000");
     quantidade->WidestText = FormatFloat(quantidade->DisplayFormat, -999999.999);
     quantidade->WidestFooter = FormatFloat(quantidade->FooterFormat, -99999999.999);
-    coluna("Codigo de Barras", "", 100)->WidestText = QStringLiteral("00000000000000");
+    coluna("Codigo de Barras", "", 100)->WidestText = QString(25, QLatin1Char('0'));
     TGridColumn *custo = coluna("Custo Unitario", "Custo Unitário", 100, ",0.00000;-,0.00000");
     custo->Footer = TFooterKind::Sum;
     custo->FooterFormat = QStringLiteral(",0.00000;-,0.00000");

@@ -4,6 +4,7 @@
 #include "EngineError.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -23,11 +24,15 @@ bool TField::IsNull() const
     return !v.isValid() || v.isNull();
 }
 
+// Two-digit day and month as well, so that every grid and date box shows a
+// date alike ("MM/dd/yyyy" in the USA).
 QString TField::DateFormat()
 {
+    static const QRegularExpression dia(QStringLiteral("d+")), mes(QStringLiteral("M+")), ano(QStringLiteral("y+"));
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    format.replace(dia, QStringLiteral("dd"));
+    format.replace(mes, QStringLiteral("MM"));
+    format.replace(ano, QStringLiteral("yyyy"));
     return format;
 }
 

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include <algorithm>
+
 TGridFooter::TGridFooter(QHeaderView *header, QWidget *parent)
     : QWidget(parent), m_header(header)
 {
@@ -37,6 +39,25 @@ QString TGridFooter::CellText(int column) const
     return column >= 0 && column < m_cells.size() ? m_cells.at(column).text : QString();
 }
 
+QRect TGridFooter::CellRect(int column) const
+{
+    const int left = m_header->geometry().left(); // the header starts after any row indicator
+    return QRect(left + m_header->sectionViewportPosition(column), 1, m_header->sectionSize(column), height() - 1);
+}
+
+QString TGridFooter::ShownText(int column) const
+{
+    const QString text = CellText(column);
+    if (text.isEmpty() || !m_header)
+        return text;
+    const int room = m_header->sectionSize(column) - 2 * Margin;
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    const int hash = std::max(1, metrics.horizontalAdvance(QLatin1Char('#')));
+    return QString(std::max(1, room / hash), QLatin1Char('#'));
+}
+
 QSize TGridFooter::sizeHint() const
 {
     return QSize(100, fontMetrics().height() + 8);
@@ -49,20 +70,19 @@ void TGridFooter::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, 0, width(), 0);
-    const int left = m_header->geometry().left(); // the header starts after any row indicator
     for (int visual = 0; visual < m_header->count(); ++visual) {
         const int column = m_header->logicalIndex(visual);
         if (m_header->isSectionHidden(column))
             continue;
-        const QRect cell(left + m_header->sectionViewportPosition(column), 1, m_header->sectionSize(column), height() - 1);
+        const QRect cell = CellRect(column);
         if (cell.right() < 0 || cell.left() > width())
             continue;
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(cell.topRight(), cell.bottomRight());
         if (column < m_cells.size() && !m_cells.at(column).text.isEmpty()) {
             painter.setPen(palette().color(QPalette::ButtonText));
-            painter.drawText(cell.adjusted(4, 0, -4, 0), int(m_cells.at(column).alignment | Qt::AlignVCenter),
-                             m_cells.at(column).text);
+            painter.drawText(cell.adjusted(Margin, 0, -Margin, 0), int(m_cells.at(column).alignment | Qt::AlignVCenter),
+                             ShownText(column));
         }
     }
 }

@@ -19,6 +19,10 @@ public:
     void SetCell(int column, const QString &text, Qt::Alignment alignment);
     void ClearCells();
     QString CellText(int column) const;
+    // What the cell shows at its column's present width: its text, or a row
+    // of "#" when the text does not fit whole (a cut number would read as
+    // another number).
+    QString ShownText(int column) const;
 
     QSize sizeHint() const override;
 
@@ -26,6 +30,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static constexpr int Margin = 4;
+    QRect CellRect(int column) const;
+
     struct Cell
     {
         QString text;

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QPushButton>
 
+#include <algorithm>
+
 TDateCalendar::TDateCalendar(QWidget *parent)
     : QCalendarWidget(parent), m_today(new QPushButton(this))
 {
@@ -33,6 +35,23 @@ void TDateCalendar::SetTodayButtonVisible(bool on)
 bool TDateCalendar::TodayButtonVisible() const
 {
     return !m_today->isHidden();
+}
+
+int TDateCalendar::TodayHeight() const
+{
+    if (m_today->isHidden())
+        return 0;
+    return m_today->sizeHint().height() + std::max(0, layout() ? layout()->spacing() : 0);
+}
+
+QSize TDateCalendar::sizeHint() const
+{
+    return QCalendarWidget::sizeHint() + QSize(0, TodayHeight());
+}
+
+QSize TDateCalendar::minimumSizeHint() const
+{
+    return QCalendarWidget::minimumSizeHint() + QSize(0, TodayHeight());
 }
 
 void TDateCalendar::showEvent(QShowEvent *event)

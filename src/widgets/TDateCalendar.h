@@ -17,11 +17,17 @@ public:
     bool TodayButtonVisible() const;
     QPushButton *TodayButton() const { return m_today; }
 
+    // Room for the Today button too: the pop-up is sized by these, and
+    // without it the last week would be squeezed out of sight.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void Retranslate();
+    int TodayHeight() const;
 
     QPushButton *m_today;
 };

@@ -1,14 +1,19 @@
 #include "TDateCombo.h"
 
+#include "DataDigitada.h"
+#include "Field.h"
 #include "KeyDown.h"
 #include "TDateCalendar.h"
 
 #include <QEvent>
+#include <QLineEdit>
 
 TDateCombo::TDateCombo(QWidget *parent)
     : QDateEdit(parent), m_calendar(new TDateCalendar(this))
 {
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setDisplayFormat(TField::DateFormat());
+    // Half a typed date is no date: it is read when the clerk is done.
+    setKeyboardTracking(false);
     setCalendarPopup(true);
     setCalendarWidget(m_calendar);
     // The lowest date stands for "no date" and shows as a blank box.
@@ -34,14 +39,70 @@ QDate TDateCombo::Date() const
 
 void TDateCombo::SetDate(const QDate &date)
 {
+    m_typing = false;
     setDate(date.isValid() ? date : minimumDate());
 }
 
 void TDateCombo::keyPressEvent(QKeyEvent *event)
 {
+    // What Enter runs (a search) reads the date just typed.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_typing)
+            interpretText();
+        m_typing = false;
+    }
     if (KeyDownConsumed(event, [&] { emit KeyDown(event); }))
         return;
+    const bool atalho = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool apaga = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    const bool texto = !event->text().isEmpty() && event->text().at(0).isPrint();
+    if (!atalho && (texto || apaga)) {
+        // The date's sections would take a separator as a move to the next
+        // control; here it is only typed. The first key replaces the date
+        // shown (Backspace blanks it).
+        if (!m_typing)
+            lineEdit()->selectAll();
+        m_typing = true;
+        QAbstractSpinBox::keyPressEvent(event);
+        return;
+    }
     QDateEdit::keyPressEvent(event);
+}
+
+void TDateCombo::focusInEvent(QFocusEvent *event)
+{
+    m_typing = false;
+    QDateEdit::focusInEvent(event);
+}
+
+QValidator::State TDateCombo::validate(QString &input, int &) const
+{
+    QDate lida;
+    switch (Ler_Data_Digitada(input, displayFormat(), &lida)) {
+    case TDataDigitada::Vazia:
+        return QValidator::Acceptable;
+    case TDataDigitada::Valida:
+        // The lowest date stands for a blank box; none below it is taken.
+        return lida > minimumDate() && lida <= maximumDate() ? QValidator::Acceptable : QValidator::Intermediate;
+    case TDataDigitada::Incompleta:
+        return QValidator::Intermediate;
+    case TDataDigitada::Invalida:
+        break;
+    }
+    return QValidator::Invalid;
+}
+
+void TDateCombo::fixup(QString &) const
+{
+    // A date that cannot be read is not guessed: the box keeps its date.
+}
+
+QDateTime TDateCombo::dateTimeFromText(const QString &text) const
+{
+    QDate lida;
+    if (Ler_Data_Digitada(text, displayFormat(), &lida) != TDataDigitada::Valida)
+        lida = minimumDate();
+    return lida.startOfDay();
 }
 
 bool TDateCombo::event(QEvent *event)

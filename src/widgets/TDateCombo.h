@@ -31,8 +31,17 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    // The box is typed into as a whole ("15012020", "15/01/2020"), not
+    // section by section; the date is taken when the box is left or on Enter.
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+    QDateTime dateTimeFromText(const QString &text) const override;
 
 private:
     TDateCalendar *m_calendar;
+    // A key has been typed since the box took the focus: the next keys add
+    // to what was typed instead of replacing the date shown.
+    bool m_typing = false;
 };

@@ -1,6 +1,7 @@
 #include "TImageButton.h"
 
 #include <QAction>
+#include <QPainter>
 #include <QShortcut>
 
 TImageButton::TImageButton(QWidget *parent)
@@ -33,4 +34,16 @@ void TImageButton::AddShortcut(const QKeySequence &keys)
     auto *shortcut = new QShortcut(keys, this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, &QAbstractButton::click);
+}
+
+void TImageButton::paintEvent(QPaintEvent *event)
+{
+    QToolButton::paintEvent(event);
+    // Enter clicks the focused button, so the operator must see which it is;
+    // a flat button draws no frame of its own.
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
 }

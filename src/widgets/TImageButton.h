@@ -27,4 +27,7 @@ public:
     void AddShortcut(const QKeySequence &keys);
 
     static constexpr int GlyphSize = 32;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

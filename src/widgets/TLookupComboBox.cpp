@@ -4,6 +4,7 @@
 #include "TLookupListModel.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QTreeView>
 #include <QWheelEvent>
 
@@ -155,4 +156,16 @@ void TLookupComboBox::Sync()
     const int row = m_model->FindRow(m_keyField, m_key);
     if (currentIndex() != row)
         setCurrentIndex(row);
+}
+
+void TLookupComboBox::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    // The style marks the focus only after a key moved it; a box the mode
+    // switch focused must show it as well.
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
 }

@@ -57,6 +57,7 @@ protected:
     virtual bool AcceptKey(const QVariant &key);
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
     static bool SameKey(const QVariant &a, const QVariant &b);
 

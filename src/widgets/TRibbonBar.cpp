@@ -51,6 +51,9 @@ TImageButton *TRibbonBar::AddLargeButton(QAction *action)
 {
     auto *button = new TImageButton(action, this);
     button->SetCaptionShown(true);
+    // Reached by its shortcut or the mouse: the Enter/Esc walk between the
+    // controls must never stop on a command such as Sair.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     m_items->addWidget(button);
     m_buttons << button;

@@ -361,9 +361,10 @@ private slots:
         QTest::newRow("Selecionar") << QString() << false << brasil << "10/05/2014";
         QTest::newRow("duplo clique") << QString() << true << brasil << "10/05/2014";
         QTest::newRow("empresa da sessão") << QStringLiteral("001") << false << brasil << "10/05/2014";
-        // Short dates with two-digit years there: the text keeps four.
+        // Short dates with two-digit years there: the text keeps four, and
+        // two digits for day and month, as the date boxes show it.
         QTest::newRow("pt_PT") << QString() << false << "pt_PT" << "10/05/2014";
-        QTest::newRow("en_US") << QString() << false << "en_US" << "5/10/2014";
+        QTest::newRow("en_US") << QString() << false << "en_US" << "05/10/2014";
         QTest::newRow("de_DE") << QStringLiteral("001") << false << "de_DE" << "10.05.2014";
     }
 
@@ -452,30 +453,71 @@ private slots:
 
     void aceleradoresDosBotoes_data()
     {
+        QTest::addColumn<bool>("buscada"); // a search ran before the key
         QTest::addColumn<Qt::Key>("tecla");
-        QTest::addColumn<int>("linhas"); // counts found; -1: the window closed
-        QTest::newRow("Alt+B busca") << Qt::Key_B << 3;
-        QTest::newRow("Alt+F fecha") << Qt::Key_F << -1;
+        QTest::addColumn<int>("linhas");    // counts found; -1: the window closed
+        QTest::addColumn<int>("resultado"); // of a closed window
+        QTest::newRow("Alt+B busca") << false << Qt::Key_B << 3 << 0;
+        QTest::newRow("Alt+F fecha") << false << Qt::Key_F << -1 << int(QDialog::Rejected);
+        QTest::newRow("Alt+S seleciona") << true << Qt::Key_S << -1 << int(QDialog::Accepted);
+        QTest::newRow("Alt+S sem busca não seleciona") << false << Qt::Key_S << 0 << 0;
     }
 
     void aceleradoresDosBotoes()
     {
+        QFETCH(bool, buscada);
         QFETCH(Qt::Key, tecla);
         QFETCH(int, linhas);
+        QFETCH(int, resultado);
         TBuscaTeste t;
         auto b = NovaBusca(QStringLiteral("0001"));
         QVERIFY(QTest::qWaitForWindowExposed(b.get()));
+        // Its accelerators work in the active window only.
+        b->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(b.get()));
         b->dxdate_Data_Inicial->SetDate(Maio1);
         b->dxdate_Data_Final->SetDate(Maio31);
+        if (buscada)
+            b->act_Buscar->trigger();
         // from a date box, as the operator leaves it after typing a date
         b->dxdate_Data_Final->setFocus();
         QTest::keyClick(b->dxdate_Data_Final, tecla, Qt::AltModifier);
         if (linhas < 0) {
             QVERIFY(!b->isVisible());
+            QCOMPARE(b->result(), resultado);
+            if (resultado == QDialog::Accepted)
+                QCOMPARE(b->Num_lancto(), QStringLiteral("000001"));
         } else {
             QVERIFY(b->isVisible());
             QCOMPARE(Linhas(*b).size(), linhas);
         }
+    }
+
+    // The grid shows a date as the two date boxes do, whatever the locale.
+    void datasDaGradeComoAsCaixas_data()
+    {
+        QTest::addColumn<QString>("regiao");
+        QTest::addColumn<QString>("mostrada");
+        QTest::newRow("pt_BR") << QStringLiteral("pt_BR") << QStringLiteral("10/05/2014");
+        QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("05/10/2014");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("10.05.2014");
+    }
+
+    void datasDaGradeComoAsCaixas()
+    {
+        QFETCH(QString, regiao);
+        QFETCH(QString, mostrada);
+        TBuscaTeste t;
+        QLocale::setDefault(QLocale(regiao));
+        auto b = NovaBusca(QStringLiteral("0001"));
+        QVERIFY(QTest::qWaitForWindowExposed(b.get()));
+        Buscar(*b, Maio10, Maio10);
+        QTableView *v = b->cxGrid->View();
+        QCOMPARE(v->model()->rowCount(), 1);
+        const int coluna = b->cxGrid->ColumnIndex(QStringLiteral("Data_Inclusao"));
+        QCOMPARE(v->model()->index(0, coluna).data().toString(), mostrada);
+        QCOMPARE(b->dxdate_Data_Inicial->text(), mostrada);
+        QCOMPARE(b->dxdate_Data_Final->text(), mostrada);
     }
 
     void empresaMostraONomeInteiro()
@@ -494,6 +536,12 @@ private slots:
         const QRect campo = caixa->style()->subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, caixa);
         QVERIFY2(campo.width() >= caixa->fontMetrics().horizontalAdvance(caixa->currentText()),
                  qPrintable(QStringLiteral("%1 < %2").arg(campo.width()).arg(caixa->fontMetrics().horizontalAdvance(caixa->currentText()))));
+        // Grown to show the name whole, the window stands in the desktop's
+        // middle; the window manager's frame may add a title bar above it.
+        const QPoint meio = b->screen()->availableGeometry().center();
+        const QPoint centro = b->frameGeometry().center();
+        QVERIFY2(qAbs(centro.x() - meio.x()) <= 8 && qAbs(centro.y() - meio.y()) <= 20,
+                 qPrintable(QStringLiteral("%1,%2 / %3,%4").arg(centro.x()).arg(centro.y()).arg(meio.x()).arg(meio.y())));
     }
 };
 

@@ -31,7 +31,8 @@ const QDate Dia(2014, 5, 15);
 const QString Numero = QStringLiteral("000010");
 
 // A count of 20 lines with the widest values a shop has: ten-character codes,
-// four-letter units, 13- and 14-digit barcodes, quantities in the thousands.
+// four-letter units, 13-, 14- and 25-character barcodes, quantities in the
+// thousands.
 struct TLargurasTeste : TJanelaTeste
 {
     TLargurasTeste()
@@ -49,6 +50,8 @@ struct TLargurasTeste : TJanelaTeste
             linha.Descricao = QStringLiteral("DESCRICAO DO ITEM DE TESTE %1").arg(i);
             linha.Unidade = i % 2 ? QStringLiteral("PCTE") : QStringLiteral("UN");
             linha.Barras = i % 2 ? QStringLiteral("7891234567895") : QStringLiteral("17891234567892");
+            if (i == 20)
+                linha.Barras = QStringLiteral("7891234567895123456789012"); // the longest a line holds
             linha.Custo = 98765.12345;
             unidade.AdicionarLinha(linha);
         }

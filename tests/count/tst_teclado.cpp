@@ -7,13 +7,16 @@
 #include "DBGrid.h"
 #include "TDBDateEdit.h"
 #include "TDBMemo.h"
+#include "TRibbon.h"
 #include "TavoVerify.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -25,8 +28,10 @@ struct TTecladoTeste : TJanelaTeste
 {
     QStringList comandos;
 
-    TTecladoTeste()
+    explicit TTecladoTeste(bool comContagem = true, const QString &empresa = QStringLiteral("001"),
+                           const QLocale &locale = QLocale(QLocale::Portuguese, QLocale::Brazil))
     {
+        QLocale::setDefault(locale);
         unidade.AdicionarEmpresa(QStringLiteral("001"), QStringLiteral("LOJA CENTRO"));
         unidade.AdicionarParametro(QStringLiteral("001"), QStringLiteral("S"));
         unidade.AdicionarItem(QStringLiteral("12345"), QStringLiteral("CANETA AZUL"), QStringLiteral("UN"),
@@ -36,10 +41,12 @@ struct TTecladoTeste : TJanelaTeste
             unidade.AdicionarSaldo(QStringLiteral("001"), QStringLiteral("12345"), d.year(), d.month(), 4.0, 10.0, 1.0);
         }
         unidade.AdicionarEstqPrm(QStringLiteral("001"), QStringLiteral("12345"));
-        unidade.AdicionarContagem(TContagemTeste(Numero, QStringLiteral("001"), Dia));
-        unidade.AdicionarLinha(TLinhaTeste(Numero, 1, QStringLiteral("001"), Dia, QStringLiteral("12345"), 2));
+        if (comContagem) {
+            unidade.AdicionarContagem(TContagemTeste(Numero, QStringLiteral("001"), Dia));
+            unidade.AdicionarLinha(TLinhaTeste(Numero, 1, QStringLiteral("001"), Dia, QStringLiteral("12345"), 2));
+        }
         respostas.SetRespostaPadrao(TResultadoModal::mrYes);
-        Abrir(QStringLiteral("001"));
+        Abrir(empresa);
         for (QAction *a : janela->actions())
             QObject::connect(a, &QAction::triggered, janela.get(), [this, a] { comandos << a->objectName(); });
     }
@@ -49,6 +56,17 @@ struct TTecladoTeste : TJanelaTeste
         janela->activateWindow();
         QApplication::setActiveWindow(janela.get());
         return QTest::qWaitForWindowActive(janela.get());
+    }
+
+    // Every control the Enter/Esc walk may stop on in the current mode.
+    QList<QWidget *> Controles() const
+    {
+        QList<QWidget *> lista;
+        for (QWidget *w : janela->findChildren<QWidget *>())
+            if (w->window() == janela.get() && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)
+                && !w->focusProxy())
+                lista << w;
+        return lista;
     }
 
     QWidget *Controle(const QString &nome) const
@@ -73,6 +91,9 @@ struct TTecladoTeste : TJanelaTeste
     // scanner does, anything else is a key combination.
     void Passo(const QString &passo)
     {
+        // A dialog that just closed hands the window its activation back.
+        if (!QApplication::focusWidget())
+            Ativar();
         QWidget *foco = QApplication::focusWidget();
         QVERIFY2(foco, qPrintable(passo));
         if (passo.startsWith(QLatin1String("texto:"))) {
@@ -197,6 +218,156 @@ private slots:
         if (DM->tb_Tab_invc->Active() && !DM->tb_Tab_invc->IsEmpty())
             QCOMPARE(t.Cab("Observacao"), observacao);
         QCOMPARE(t.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), linhas);
+    }
+
+    // Esc walks back and Enter clicks what it lands on: from no control of
+    // any mode may that reach a command of the ribbon.
+    void escEnterDeTodoControle_data()
+    {
+        QTest::addColumn<QString>("modo"); // Inicial, Visualizacao, or the command that opens the count
+        QTest::addColumn<QString>("empresa");
+        QTest::addColumn<QStringList>("passos");
+
+        const QList<QStringList> sequencias = {
+            {QStringLiteral("Esc"), QStringLiteral("Return")},
+            {QStringLiteral("Esc"), QStringLiteral("Esc"), QStringLiteral("Return")},
+            {QStringLiteral("Esc"), QStringLiteral("Esc"), QStringLiteral("Esc"), QStringLiteral("Return")},
+            {QStringLiteral("Return"), QStringLiteral("Return")},
+        };
+        const QList<std::pair<const char *, const char *>> modos = {
+            {"Inicial", "001"}, {"Visualizacao", "001"}, {"act_Novo", "001"}, {"act_Novo", ""}, {"act_Alterar", "001"}};
+        for (const auto &[modo, empresa] : modos)
+            for (const QStringList &passos : sequencias)
+                QTest::addRow("%s empresa '%s': %s", modo, empresa, qPrintable(passos.join(u' ')))
+                    << QString::fromLatin1(modo) << QString::fromLatin1(empresa) << passos;
+    }
+
+    void escEnterDeTodoControle()
+    {
+        QFETCH(QString, modo);
+        QFETCH(QString, empresa);
+        QFETCH(QStringList, passos);
+
+        TTecladoTeste t(modo != QLatin1String("Inicial"), empresa);
+        t.respostas.SetRespostaPadrao(TResultadoModal::mrNo);
+        const QStringList daFaixa = {QStringLiteral("act_Excluir_Item"), QStringLiteral("act_Excluir_Item_Cod_Barra")};
+        // The removal dialog a strip button opens is given up at once.
+        QTimer fecharDialogos;
+        QObject::connect(&fecharDialogos, &QTimer::timeout, [] {
+            if (auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialogo->reject();
+        });
+        fecharDialogos.start(50);
+        QVERIFY(t.Ativar());
+        if (modo.startsWith(QLatin1String("act_")))
+            t.janela->findChild<QAction *>(modo)->trigger();
+        const TModoForm esperado = t.janela->Modo_Form();
+        QCOMPARE(esperado, modo == QLatin1String("act_Novo")      ? TModoForm::Adicao
+                           : modo == QLatin1String("act_Alterar") ? TModoForm::Edicao
+                           : modo == QLatin1String("Inicial")     ? TModoForm::Inicial
+                                                                  : TModoForm::Visualizacao);
+        const QList<QWidget *> controles = t.Controles();
+        QVERIFY(!controles.isEmpty());
+        for (QWidget *controle : controles) {
+            if (!controle->isVisible() || !controle->isEnabled())
+                continue;
+            const QString nome = controle->objectName().isEmpty() ? controle->parentWidget()->objectName()
+                                                                  : controle->objectName();
+            t.comandos.clear();
+            t.respostas.Limpar();
+            controle->setFocus();
+            QVERIFY2(controle->hasFocus(), qPrintable(nome));
+            for (const QString &passo : std::as_const(passos))
+                t.Passo(passo);
+            if (!QApplication::focusWidget())
+                t.Ativar();
+            const QString onde = nome + QStringLiteral(" -> ") + t.Foco();
+            QVERIFY2(t.janela->isVisible(), qPrintable(onde));
+            // Enter may click a removal button of the item strip, which
+            // shows the focus and asks before it removes anything.
+            for (const QString &comando : std::as_const(t.comandos))
+                QVERIFY2(daFaixa.contains(comando), qPrintable(onde + QLatin1Char(' ') + comando));
+            if (t.comandos.isEmpty())
+                QVERIFY2(t.Textos().isEmpty(), qPrintable(onde + QLatin1Char(' ') + t.Textos().join(u',')));
+            QVERIFY2(t.janela->Modo_Form() == esperado, qPrintable(onde));
+            QWidget *foco = QApplication::focusWidget();
+            QVERIFY2(foco && controles.contains(foco), qPrintable(onde));
+            QVERIFY2(!t.janela->dxRibbon->isAncestorOf(foco), qPrintable(onde));
+        }
+    }
+
+    // The clerk types the new count's date as a whole, in the locale's order.
+    void dataDigitada_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("saida"); // the key that leaves the box
+        QTest::addColumn<QString>("mostrado");
+
+        const QDate dia(2020, 1, 15);
+        for (const char *saida : {"Return", "Tab"}) {
+            for (const char *digitado : {"15012020", "15/01/2020", "15/1/20"})
+                QTest::addRow("pt_BR %s %s", digitado, saida) << QStringLiteral("pt_BR") << QString::fromLatin1(digitado)
+                                                              << QString::fromLatin1(saida) << QStringLiteral("15/01/2020");
+            for (const char *digitado : {"01152020", "01/15/2020", "1/15/20"})
+                QTest::addRow("en_US %s %s", digitado, saida) << QStringLiteral("en_US") << QString::fromLatin1(digitado)
+                                                              << QString::fromLatin1(saida) << QStringLiteral("01/15/2020");
+        }
+    }
+
+    void dataDigitada()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, digitado);
+        QFETCH(QString, saida);
+        QFETCH(QString, mostrado);
+
+        TTecladoTeste t(true, QStringLiteral("001"), QLocale(locale));
+        QVERIFY(t.Ativar());
+        t.Passo(QStringLiteral("Alt+N"));
+        QCOMPARE(t.Foco(), QStringLiteral("cxdbdate_Data_Inclusao"));
+        t.Passo(QStringLiteral("texto:") + digitado);
+        t.Passo(saida);
+        // The separators stay in the box: nothing reaches the remark.
+        QCOMPARE(t.Foco(), QStringLiteral("cxdbmemo_Obs"));
+        QCOMPARE(t.janela->cxdbmemo_Obs->toPlainText(), QString());
+        QCOMPARE(t.janela->cxdbdate_Data_Inclusao->text(), mostrado);
+        t.Passo(QStringLiteral("Alt+G"));
+        QCOMPARE(t.Textos(), QStringList());
+        QCOMPARE(t.janela->Modo_Form(), TModoForm::Visualizacao);
+        QCOMPARE(DM->tb_Tab_invc->FieldByName(QStringLiteral("Data_Inclusao"))->AsDate(), QDate(2020, 1, 15));
+    }
+
+    // A date half typed is not taken: the box keeps the date it had.
+    void dataIncompletaNaoEntra()
+    {
+        TTecladoTeste t;
+        QVERIFY(t.Ativar());
+        t.Passo(QStringLiteral("Alt+N"));
+        const QDate antes = t.janela->cxdbdate_Data_Inclusao->Date();
+        t.Passo(QStringLiteral("texto:15/13/2020"));
+        t.Passo(QStringLiteral("Return"));
+        QCOMPARE(t.janela->cxdbdate_Data_Inclusao->Date(), antes);
+        QCOMPARE(DM->tb_Tab_invc->FieldByName(QStringLiteral("Data_Inclusao"))->AsDate(), antes);
+    }
+
+    void dataEmBrancoNaoGrava()
+    {
+        TTecladoTeste t;
+        QVERIFY(t.Ativar());
+        t.Passo(QStringLiteral("Alt+N"));
+        QCOMPARE(t.Foco(), QStringLiteral("cxdbdate_Data_Inclusao"));
+        t.Passo(QStringLiteral("Backspace"));
+        t.Passo(QStringLiteral("Alt+G"));
+        QCOMPARE(t.Textos(), QStringList{QStringLiteral("Informe a data de inclusão!")});
+        QCOMPARE(t.Foco(), QStringLiteral("cxdbdate_Data_Inclusao"));
+        QCOMPARE(t.janela->Modo_Form(), TModoForm::Adicao);
+        // Typed again, the date saves.
+        t.respostas.Limpar();
+        t.Passo(QStringLiteral("texto:15012020"));
+        t.Passo(QStringLiteral("Alt+G"));
+        QCOMPARE(t.Textos(), QStringList());
+        QCOMPARE(t.janela->Modo_Form(), TModoForm::Visualizacao);
     }
 
     void popupDaListaVoltaAoCodigoDeBarras()

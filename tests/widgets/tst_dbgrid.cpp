@@ -3,6 +3,7 @@
 #include "GridDataSet.h"
 #include "GridFilterHeader.h"
 #include "GridFilterModel.h"
+#include "GridFooter.h"
 #include "GridStyle.h"
 #include "TDBNavigator.h"
 #include "TextosToolkit.h"
@@ -68,6 +69,7 @@ private slots:
     void cleanup();
     void footerFollowsInsertsRemovesChangesAndResets();
     void footerSumsTheRowsTheFilterShows();
+    void footerTooNarrowShowsAMarkNotACutNumber();
     void navigatorMovesOverTheRowsShown();
     void aReadOnALargeDataSetReadsOnlyItsRow();
     void selectionFollowsTheCurrentRow();
@@ -106,6 +108,27 @@ void TstDBGrid::cleanup()
     delete m_ds;
     TTextosToolkit::Restaurar();
     QLocale::setDefault(QLocale::c());
+}
+
+void TstDBGrid::footerTooNarrowShowsAMarkNotACutNumber()
+{
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid));
+    auto *footer = m_grid->findChild<TGridFooter *>();
+    QVERIFY(footer);
+    QCOMPARE(footer->ShownText(kQty), QStringLiteral("1.007,000"));
+    const QImage whole = footer->grab().toImage();
+
+    m_grid->FilterHeader()->resizeSection(kQty, 40);
+    const QString shown = footer->ShownText(kQty);
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown, QString(shown.size(), QLatin1Char('#')));
+    QVERIFY(footer->fontMetrics().horizontalAdvance(shown) <= 40);
+    QVERIFY(footer->grab().toImage() != whole);
+    // The value itself is unchanged, and shows again with room.
+    QCOMPARE(m_grid->FooterText(kQty), QStringLiteral("1.007,000"));
+    m_grid->FilterHeader()->resizeSection(kQty, 200);
+    QCOMPARE(footer->ShownText(kQty), QStringLiteral("1.007,000"));
 }
 
 void TstDBGrid::footerFollowsInsertsRemovesChangesAndResets()

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -22,6 +23,7 @@ class TstRibbon : public QObject
 private slots:
     void buttonsFollowTheirActions();
     void extraShortcutClicksOnlyAnEnabledButton();
+    void ribbonButtonsStayOutOfTheFocusWalk();
     void barsKeepTheirOrderAndSeparators();
     void dialogStripHasNoTabsOrGroups();
     void colorSchemeByName_data();
@@ -84,6 +86,34 @@ void TstRibbon::extraShortcutClicksOnlyAnEnabledButton()
     excluir.setEnabled(false);
     QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(triggered.count(), 2);
+}
+
+void TstRibbon::ribbonButtonsStayOutOfTheFocusWalk()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *ribbon = new TRibbon(&window);
+    layout->addWidget(ribbon);
+    QAction sair(QStringLiteral("Sair")), excluir(QStringLiteral("Excluir"));
+    TImageButton *grande = ribbon->AddBar(ribbon->AddTab(QStringLiteral("Inventário")), QStringLiteral("Cadastro"))
+                               ->AddLargeButton(&sair);
+    auto *pequeno = new TImageButton(&excluir, &window);
+    layout->addWidget(pequeno);
+    auto *caixa = new QLineEdit(&window);
+    layout->addWidget(caixa);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    caixa->setFocus();
+    QTRY_VERIFY(caixa->hasFocus());
+
+    QCOMPARE(grande->focusPolicy(), Qt::NoFocus);
+    QVERIFY(pequeno->focusPolicy() & Qt::TabFocus);
+    // A button that takes the focus shows it.
+    const QImage semFoco = pequeno->grab().toImage();
+    pequeno->setFocus();
+    QTRY_VERIFY(pequeno->hasFocus());
+    QVERIFY(pequeno->grab().toImage() != semFoco);
 }
 
 void TstRibbon::barsKeepTheirOrderAndSeparators()
