@@ -70,7 +70,7 @@ void Preparar_Sessao(TSession &sessao, const TUnidadeResolvida &unidade, const T
 {
     Unidade::RegistrarAliases(sessao, unidade.Raiz);
     gDiretorio = QStringLiteral("Diretorio: ") + unidade.Letra + QStringLiteral(":\\");
-    const TConfiguracaoBanco banco = TConfiguracaoBanco::Ler(Diretorio_Aplicacao() + QStringLiteral("TavoQuadrel.ini"));
+    const TConfiguracaoBanco banco = TConfiguracaoBanco::Ler(Arquivo_Configuracao());
     banco.Aplicar(sessao);
     // Tables kept in the drive's own files are shared safely by the stations
     // of one machine only.

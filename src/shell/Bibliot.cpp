@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringList>
@@ -233,9 +234,24 @@ QString Formatar_Campo(const QString &Valor, int Tamanho, QChar Tipo)
     return a_esquerda ? enchimento + texto : texto + enchimento;
 }
 
+QString Arquivo_Configuracao()
+{
+    const QString aoLado = Diretorio_Aplicacao() + QStringLiteral("TavoQuadrel.ini");
+#ifdef Q_OS_WIN
+    return aoLado;
+#else
+    if (QFileInfo::exists(aoLado))
+        return aoLado;
+    QString sistema = qEnvironmentVariable("TAVO_DIR_SISTEMA");
+    if (sistema.isEmpty())
+        sistema = QStringLiteral("/etc/tavo-inventario");
+    return QDir(sistema).filePath(QStringLiteral("TavoQuadrel.ini"));
+#endif
+}
+
 QString Ler_Ini(const QString &Secao, const QString &Chave, const QString &Padrao)
 {
-    return Ler_Ini_De(Diretorio_Aplicacao() + QStringLiteral("TavoQuadrel.ini"), Secao, Chave, Padrao);
+    return Ler_Ini_De(Arquivo_Configuracao(), Secao, Chave, Padrao);
 }
 
 QString Ler_Ini_De(const QString &Arquivo, const QString &Secao, const QString &Chave, const QString &Padrao)

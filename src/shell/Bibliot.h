@@ -29,7 +29,13 @@ QString Diretorio_Aplicacao();
 // Throws EConvertError when a 'M' Valor is not a number.
 QString Formatar_Campo(const QString &Valor, int Tamanho, QChar Tipo);
 
-// Value of Chave in section Secao of "TavoQuadrel.ini" beside the program,
+// "TavoQuadrel.ini" beside the program when there is one; else, outside
+// Windows, the system's copy in /etc/tavo-inventario (root's, readable by the
+// shop's group only: it keeps the tables' password). Tests point the system
+// folder elsewhere with TAVO_DIR_SISTEMA.
+QString Arquivo_Configuracao();
+
+// Value of Chave in section Secao of the settings file (Arquivo_Configuracao),
 // read anew on each call, names matched regardless of case. A missing
 // file, section or key gives Padrao.
 QString Ler_Ini(const QString &Secao, const QString &Chave, const QString &Padrao);

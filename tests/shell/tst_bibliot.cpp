@@ -234,6 +234,24 @@ private slots:
         QCOMPARE(Ler_Ini(secao, chave, QStringLiteral("default")), esperado);
     }
 
+    // Without a file beside the program the system's copy is read; one beside wins.
+    void ini_do_sistema()
+    {
+        QTemporaryDir sistema;
+        qputenv("TAVO_DIR_APLICACAO", QFile::encodeName(fDir.path()));
+        qputenv("TAVO_DIR_SISTEMA", QFile::encodeName(sistema.path()));
+        QFile f(sistema.filePath(QStringLiteral("TavoQuadrel.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[RIBBON]\nCOLOR=Silver\n");
+        f.close();
+        QCOMPARE(Arquivo_Configuracao(), sistema.filePath(QStringLiteral("TavoQuadrel.ini")));
+        QCOMPARE(Cor_Ribbon(), QStringLiteral("Silver"));
+        Gravar_Ini("[RIBBON]\nCOLOR=Black\n");
+        QCOMPARE(Cor_Ribbon(), QStringLiteral("Black"));
+        QVERIFY(QFile::remove(fDir.filePath(QStringLiteral("TavoQuadrel.ini"))));
+        qunsetenv("TAVO_DIR_SISTEMA");
+    }
+
     void cor_ribbon()
     {
         qputenv("TAVO_DIR_APLICACAO", QFile::encodeName(fDir.path()));
