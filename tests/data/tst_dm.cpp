@@ -278,6 +278,31 @@ private slots:
         QCOMPARE(DM->tb_Tab_invc->State(), tentarDeNovo ? TDataSetState::dsEdit : TDataSetState::dsBrowse);
     }
 
+    // An edit's own record lock goes while the operator is asked; its
+    // pending values wait and come back with the lock, and the save goes on.
+    void perguntaSemATravaDaPropriaEdicao()
+    {
+        TModulo m;
+        m.unidade.AdicionarContagem(TContagemTeste(QStringLiteral("000042"), QStringLiteral("001"), Dia));
+        DM->tb_Tab_invc->Open();
+        QVERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnEditar).Ok());
+        DM->tb_Tab_invc->FieldByName(QStringLiteral("Observacao"))->SetAsString(QStringLiteral("RECONTADA"));
+        m.respostas.Enfileirar(TResultadoModal::mrYes);
+        int vezes = 0;
+        const TResultadoLock r = TTravaRegistro::Executar(DM->tb_Tab_invc, true, [&vezes] {
+            // The first save meets the database held elsewhere.
+            if (vezes++ == 0)
+                return TResultadoLock{TResultadoLock::EmUso, QString()};
+            return DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnSalvar);
+        });
+        QVERIFY(r.Ok());
+        QCOMPARE(Textos(m.respostas), QStringList{QStringLiteral("Registro em uso por:  Deseja tentar novamente?")});
+        QCOMPARE(m.respostas.ComTrava(), std::vector<bool>{false});
+        QVERIFY(!TBancoTeste::Preso(DM->Sessao()));
+        DM->tb_Tab_invc->Refresh();
+        QCOMPARE(DM->tb_Tab_invc->FieldByName(QStringLiteral("Observacao"))->AsString(), QStringLiteral("RECONTADA"));
+    }
+
     void lockRecordSemMensagensDesisteCalado()
     {
         TModulo m;
