@@ -2,6 +2,8 @@
 // program reads, all or nothing, and each bad source refused naming file,
 // row and field with nothing changed.
 
+#include "BancoTeste.h"
+#include "Dialect.h"
 #include "ErroDados.h"
 #include "Exportacao.h"
 #include "Importacao.h"
@@ -12,6 +14,7 @@
 #include "UnidadeTeste.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -103,6 +106,41 @@ void Escrever(const QString &raiz, const std::map<QString, TFonte> &fonte)
             }
             t->Inserir(valores, ++n);
         }
+    }
+}
+
+int ContarEm(TSession &sessao, const QString &alias, const QString &tabela)
+{
+    const TDialect &dialeto = sessao.Backend().Dialect();
+    const QString ref = dialeto.TableRef(TDialect::NormalizeAlias(alias), TDialect::NormalizeTable(tabela));
+    return sessao.Backend().Select({QStringLiteral("SELECT COUNT(*) FROM %1").arg(ref), {}}).Rows.at(0).at(0).toInt();
+}
+
+// Each data file of the drive at `raiz` as a station opening it now finds
+// it: "velho" (the drive's rows before the import), "novo" (FonteBoa's) or
+// "misturado".
+QString Estado(const QString &raiz)
+{
+    TSession sessao;
+    TBancoTeste::Configurar(sessao, raiz);
+    sessao.Open();
+    const auto qual = [](int contadas, int velho, int novo) {
+        return contadas == velho ? QStringLiteral("velho") : contadas == novo ? QStringLiteral("novo") : QStringLiteral("misturado");
+    };
+    return QStringList{qual(ContarEm(sessao, QStringLiteral("N_VENDAS"), QStringLiteral("P_BALWIN")), 0, 1),
+                       qual(ContarEm(sessao, QStringLiteral("N_CADASTRO"), QStringLiteral("EMPRESAS")), 1, 2),
+                       qual(ContarEm(sessao, QStringLiteral("N_ESTOQUE"), QStringLiteral("ITENS")), 1, 2)}
+        .join(QLatin1Char(' '));
+}
+
+void CopiarPasta(const QString &de, const QString &para)
+{
+    QDirIterator it(de, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString arquivo = it.next();
+        const QString destino = QDir(para).filePath(QDir(de).relativeFilePath(arquivo));
+        QDir().mkpath(QFileInfo(destino).path());
+        QVERIFY(QFile::copy(arquivo, destino));
     }
 }
 
@@ -232,6 +270,134 @@ private slots:
         QCOMPARE(t.destino.Contar(QStringLiteral("N_VENDAS"), QStringLiteral("P_Balwin")), 0);
     }
 
+    // Killed (SIGKILL) at every step of the commit of the three files
+    // (writes, syncs, removals), and before and after it: a station opening
+    // the drive afterwards finds all the old rows or all the new, never a mix.
+    void mortaEmCadaPasso() { InterrompidaNuncaMistura("morte", 1); }
+    // Out of disk space from a step on, every second step of the commit: the
+    // same, and the message tells which.
+    void discoCheioEmCadaPasso() { InterrompidaNuncaMistura("cheio", 2); }
+
+private:
+    // Each slot has its own time limit: a run of the command per step is slow.
+    void InterrompidaNuncaMistura(const QByteArray &falha, int salto)
+    {
+        if (TBancoTeste::Servidor())
+            QSKIP("no servidor a troca é uma só transação");
+        TImportarTeste t;
+        Escrever(t.origem.path(), FonteBoa());
+        t.destino.Sessao().Close();
+        const auto rodar = [&](const QByteArray &pedido, QString &erro, QString &estado) {
+            QTemporaryDir copia;
+            CopiarPasta(t.destino.Raiz(), copia.path());
+            QProcess p;
+            QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+            ambiente.insert(QStringLiteral("TAVO_TESTE_FALHA"), QString::fromLatin1(pedido));
+            p.setProcessEnvironment(ambiente);
+            p.start(QStringLiteral(TAVO_DADOS_EXE), {QStringLiteral("importar"), t.origem.path(), copia.path()});
+            if (!p.waitForFinished(60000))
+                return -2;
+            erro = QString::fromUtf8(p.readAllStandardError());
+            estado = Estado(copia.path());
+            return p.exitStatus() == QProcess::CrashExit ? -1 : p.exitCode();
+        };
+        QString erro, estado;
+        QCOMPARE(rodar("contar", erro, estado), 0);
+        QCOMPARE(estado, QStringLiteral("novo novo novo"));
+        const auto contado = [&](const QString &o_que) {
+            const QRegularExpression padrao(QRegularExpression::escape(o_que) + QStringLiteral(": (\\d+)"));
+            return padrao.match(erro).captured(1).toLongLong();
+        };
+        const qint64 passos = contado(QStringLiteral("passos"));
+        const qint64 inicio = contado(QStringLiteral("marca inicio"));
+        const qint64 commit = contado(QStringLiteral("marca commit"));
+        const qint64 gravada = contado(QStringLiteral("marca gravada"));
+        QVERIFY2(0 < inicio && inicio < commit && commit < gravada && gravada < passos, qPrintable(erro));
+        // Every step of the commit; a few of the files' preparation, of the
+        // rows' writing and of the return to WAL, which are alike.
+        QList<qint64> escolhidos{1, inicio / 2, inicio, inicio + 1, (inicio + commit) / 2, commit};
+        for (qint64 n = commit + 1; n <= gravada; n += salto)
+            escolhidos << n;
+        escolhidos << gravada << gravada + 1 << (gravada + passos) / 2 << passos;
+        std::sort(escolhidos.begin(), escolhidos.end());
+        escolhidos.erase(std::unique(escolhidos.begin(), escolhidos.end()), escolhidos.end());
+        qInfo("passos: %lld, commit do %lld ao %lld", passos, commit + 1, gravada);
+        int velhos = 0;
+        int novos = 0;
+        for (const qint64 n : std::as_const(escolhidos)) {
+            const int saida = rodar(falha + ':' + QByteArray::number(n), erro, estado);
+            const QString onde = QStringLiteral("passo %1 de %2: saída %3, %4\n%5").arg(n).arg(passos).arg(saida).arg(estado, erro);
+            if (falha == "morte")
+                QVERIFY2(saida == -1, qPrintable(onde));
+            if (estado == QLatin1String("velho velho velho")) {
+                ++velhos;
+                if (falha == "cheio")
+                    QVERIFY2(saida == 1 && erro.contains(QStringLiteral("; nada foi alterado\n"))
+                                 && erro.contains(QStringLiteral("o disco está cheio")),
+                             qPrintable(onde));
+            } else {
+                QVERIFY2(estado == QLatin1String("novo novo novo"), qPrintable(onde));
+                ++novos;
+                if (falha == "cheio")
+                    QVERIFY2(saida == 0 || erro.contains(QStringLiteral("; os dados novos já estavam todos gravados\n")),
+                             qPrintable(onde));
+            }
+        }
+        // Both ends were reached: the steps cover the commit.
+        QVERIFY(velhos > 0);
+        QVERIFY(novos > 0);
+    }
+
+private slots:
+    // A station with the drive open: nothing changes, and the message says why.
+    void estacaoAbertaRecusa()
+    {
+        if (TBancoTeste::Servidor())
+            QSKIP("no servidor as estações ficam abertas durante a importação");
+        TImportarTeste t;
+        Escrever(t.origem.path(), FonteBoa());
+        QCOMPARE(t.destino.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("Itens")), 1); // the files are in use
+        QProcess p;
+        p.start(QStringLiteral(TAVO_DADOS_EXE), {QStringLiteral("importar"), t.origem.path(), t.destino.Raiz()});
+        QVERIFY(p.waitForFinished(60000));
+        const QString erro = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(erro.contains(QStringLiteral("está aberto em outro programa (uma estação?)")), qPrintable(erro));
+        QVERIFY2(erro.contains(QStringLiteral("; nada foi alterado\n")), qPrintable(erro));
+        QCOMPARE(t.Itens(), QStringList{QStringLiteral("VELHO|ITEM ANTIGO")});
+        QVERIFY(!QFileInfo::exists(QDir(t.destino.Raiz()).filePath(QStringLiteral("Sistemas/tavo-importacao.sqlite"))));
+    }
+
+    // The new rows take ids as the program's own writes do: none gets the
+    // id of a row that was deleted, which a station may still hold.
+    void idsNuncaReusados()
+    {
+        TImportarTeste t;
+        Escrever(t.origem.path(), FonteBoa());
+        const auto ids = [&](const QString &alias, const QString &tabela) {
+            TBackend &banco = t.destino.Sessao().Backend();
+            const TDialect &dialeto = banco.Dialect();
+            const QString ref = dialeto.TableRef(TDialect::NormalizeAlias(alias), TDialect::NormalizeTable(tabela));
+            QList<qint64> r;
+            for (const QVariantList &linha :
+                 banco.Select({QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(dialeto.RecordIdColumn(), ref), {}}).Rows)
+                r << linha.at(0).toLongLong();
+            return r;
+        };
+        const QList<qint64> itensAntes = ids(QStringLiteral("N_ESTOQUE"), QStringLiteral("ITENS"));
+        const QList<qint64> empresasAntes = ids(QStringLiteral("N_CADASTRO"), QStringLiteral("EMPRESAS"));
+        QCOMPARE(itensAntes.size(), 1);
+        Importacao::Importar(t.origem.path(), t.destino.Sessao(), false);
+        const QList<qint64> itens = ids(QStringLiteral("N_ESTOQUE"), QStringLiteral("ITENS"));
+        const QList<qint64> empresas = ids(QStringLiteral("N_CADASTRO"), QStringLiteral("EMPRESAS"));
+        QCOMPARE(itens.size(), 2);
+        QVERIFY2(itens.constFirst() > itensAntes.constLast(), qPrintable(QStringLiteral("%1 <= %2").arg(itens.constFirst()).arg(itensAntes.constLast())));
+        QVERIFY(empresas.constFirst() > empresasAntes.constLast());
+        // Imported again: past the ids of the first import too.
+        Importacao::Importar(t.origem.path(), t.destino.Sessao(), false);
+        QVERIFY(ids(QStringLiteral("N_ESTOQUE"), QStringLiteral("ITENS")).constFirst() > itens.constLast());
+    }
+
     // The command: progress on the terminal, the summary, the counts kept
     // out without --contagens.
     void comando()
@@ -241,10 +407,13 @@ private slots:
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("banco.ini"));
         t.destino.Banco().EscreverConfiguracao(ini);
+        // No station has the drive open.
+        t.destino.Sessao().Close();
         QProcess p;
         p.start(QStringLiteral(TAVO_DADOS_EXE),
                 {QStringLiteral("importar"), t.origem.path(), t.destino.Raiz(), QStringLiteral("--config"), ini});
         QVERIFY(p.waitForFinished(60000));
+        t.destino.Sessao().Open();
         const QString saida = QString::fromUtf8(p.readAllStandardOutput());
         const QString erro = QString::fromUtf8(p.readAllStandardError());
         QCOMPARE(p.exitCode(), 0);

@@ -20,10 +20,17 @@ const char *const TextoUso =
     "  Traz das tabelas Paradox da família, na unidade ORIGEM (Sistemas\\VENDAS, CADASTRO e\n"
     "  ESTOQUE, nomes em qualquer caixa), as tabelas que este programa lê: EMPRESAS, CONTRDIA,\n"
     "  P_BALWIN, ITENS, SDESTQ e ESTQPRM; com --contagens, também TAB_INVC e TAB_INVI.\n"
-    "  Os dados da unidade PASTA (ou do servidor de --config) são trocados numa só transação:\n"
-    "  tudo ou nada. Um valor mais largo que o campo é recusado, nunca cortado.\n";
+    "  Os dados da unidade PASTA (ou do servidor de --config) são trocados de uma só vez:\n"
+    "  tudo ou nada, mesmo se o comando for interrompido ou o disco encher. Numa unidade\n"
+    "  sem servidor, feche antes o programa em todas as estações. Um valor mais largo que\n"
+    "  o campo é recusado, nunca cortado.\n";
 
 const QString Nome = QStringLiteral("importar");
+
+QString DepoisDaFalha(bool gravada)
+{
+    return gravada ? QStringLiteral("; os dados novos já estavam todos gravados") : QStringLiteral("; nada foi alterado");
+}
 
 } // namespace
 
@@ -46,6 +53,7 @@ int Executar(int argc, char *argv[])
     if (const int saida = Comando::ExigirPasta(Nome, pasta); saida >= 0)
         return saida;
     QTextStream erro(stderr);
+    bool gravada = false;
     return Comando::Protegido(Nome, [&] {
         QElapsedTimer relogio;
         relogio.start();
@@ -53,7 +61,7 @@ int Executar(int argc, char *argv[])
         Comando::AbrirSessao(sessao, pasta, config, true);
         int ultimo = -1;
         QString tabelaAtual;
-        const QList<TTabelaImportada> resumo = Importacao::Importar(origem, sessao, contagens, [&](const QString &tabela, int feitas, int total) {
+        const auto progresso = [&](const QString &tabela, int feitas, int total) {
             const int pct = Comando::Percentual(feitas, total);
             if (tabela != tabelaAtual) {
                 if (!tabelaAtual.isEmpty())
@@ -65,7 +73,16 @@ int Executar(int argc, char *argv[])
                 ultimo = pct;
                 erro << QStringLiteral("\r%1: %2 de %3 linhas (%4%)").arg(tabela).arg(feitas).arg(total).arg(pct) << Qt::flush;
             }
-        });
+        };
+        QList<TTabelaImportada> resumo;
+        // The failure says what became of the data.
+        try {
+            resumo = Importacao::Importar(origem, sessao, contagens, progresso, &gravada);
+        } catch (const EDados &e) {
+            throw EDados(e.Mensagem() + DepoisDaFalha(gravada));
+        } catch (const Exception &e) {
+            throw EDados(e.Message() + DepoisDaFalha(gravada));
+        }
         erro << '\n';
         QTextStream saida(stdout);
         saida << QStringLiteral("Importação concluída em %1 s:").arg(double(relogio.elapsed()) / 1000.0, 0, 'f', 1) << '\n';
@@ -73,7 +90,7 @@ int Executar(int argc, char *argv[])
             saida << QStringLiteral("  %1: %2 linha(s) de %3").arg(t.Tabela).arg(t.Linhas).arg(QDir::toNativeSeparators(t.Arquivo))
                   << '\n';
         return 0;
-    }, QStringLiteral("; nada foi alterado"), [&] { erro << '\n'; });
+    }, QString(), [&] { erro << '\n'; });
 }
 
 } // namespace ComandoImportar
