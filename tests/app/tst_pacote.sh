@@ -46,7 +46,21 @@ chmod 700 "$XDG_RUNTIME_DIR"
 "$tmp/raiz/usr/bin/tavo-dados" criar "$tmp/vazia" >"$tmp/criar.log" 2>&1 || { cat "$tmp/criar.log"; exit 1; }
 [ -f "$tmp/vazia/Sistemas/ESTOQUE/dados.sqlite" ] || { echo "FAIL: tavo-dados criar made no tables"; cat "$tmp/criar.log"; exit 1; }
 
-QT_QPA_PLATFORM=offscreen "$tmp/raiz/usr/bin/tavo-inventario" 001 000123 X >"$tmp/programa.log" 2>&1 &
+# The launcher's example company and daily control are the demo drive's.
+read -r empresa controle letra < <(sed -n 's/^Exec=tavo-inventario //p' "$tmp/raiz/usr/share/applications/tavo-inventario.desktop")
+[ "$letra" = X ] || { echo "FAIL: the launcher opens drive '$letra', not the demo's X"; exit 1; }
+if command -v python3 >/dev/null; then
+  python3 - "$TAVO_UNIDADES/X/Sistemas/CADASTRO/dados.sqlite" "$empresa" "$controle" <<'PY' || exit 1
+import sqlite3, sys
+db, empresa, controle = sys.argv[1:]
+linhas = sqlite3.connect(db).execute(
+    'select 1 from CONTRDIA where "Numero_Controle_Dia" = ? and "Codigo da Empresa" = ?', (controle, empresa)).fetchall()
+if not linhas:
+    sys.exit(f"FAIL: the launcher's daily control {controle} of company {empresa} is not in the demo drive")
+PY
+fi
+
+QT_QPA_PLATFORM=offscreen "$tmp/raiz/usr/bin/tavo-inventario" "$empresa" "$controle" "$letra" >"$tmp/programa.log" 2>&1 &
 pid=$!
 sleep 5
 if ! kill -0 "$pid" 2>/dev/null; then

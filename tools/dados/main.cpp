@@ -30,7 +30,7 @@ const char *const TextoUso =
     "     tavo-dados demo PASTA [--itens N] [--semente N] [--config ARQUIVO.ini]\n"
     "     tavo-dados relatorio PASTA EMPRESA DATA SAIDA\n"
     "     tavo-dados coletor PASTA NUMERO ARQUIVO [--config ARQUIVO.ini]\n"
-    "     tavo-dados paradox ARQUIVO.DB [SAIDA.csv]\n"
+    "     tavo-dados paradox ARQUIVO.DB [SAIDA.csv] [--pagina-codigo NNN] [--senha SENHA]\n"
     "     tavo-dados exportar PASTA EMPRESA NUMERO SAIDA [--config ARQUIVO.ini]\n"
     "     tavo-dados importar ORIGEM PASTA [--config ARQUIVO.ini] [--contagens]\n"
     "     tavo-dados divergencias PASTA EMPRESA DATA SAIDA [--config ARQUIVO.ini]\n"
