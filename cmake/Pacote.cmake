@@ -1,6 +1,9 @@
 # Debian package: `cpack -G DEB` in the build folder.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tavo-inventario.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The counting service's unit: installed, never enabled by the package.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tavo-servico.service
+  DESTINATION lib/systemd/system)
 
 # Debian's documents: copyright as it is, the changelog and the manual pages
 # compressed as Debian wants them (gzip -9n: no name or time inside).
@@ -44,6 +47,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 # Libraries the programs link come from dpkg-shlibdeps; the platform
 # plugins and the icon theme are loaded at run time and named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, adwaita-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, adwaita-icon-theme, libqt6httpserver6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, cups-client")
 include(CPack)

@@ -166,7 +166,14 @@ TRespostaLeitura GravarNaTransacao(TDM &dm, const TPedidoLeitura &p, TCapturaMen
                        + naoGravada);
 
     AbrirTabelas(dm);
-    if (!dm.tb_Tab_invc->Locate(QStringLiteral("Numero do Lancamento"), QVariantList{p.Contagem}))
+    // The read takes number, company and date from the header's row: read
+    // again only when the one shown is another count or holds other values.
+    TTable *atual = dm.tb_Tab_invc;
+    const bool posicionado = atual->CurrentRow() >= 0
+                             && atual->FieldByName(QStringLiteral("Numero do Lancamento"))->AsString() == p.Contagem
+                             && atual->FieldByName(QStringLiteral("Codigo da Empresa"))->AsString() == cab.Empresa
+                             && atual->FieldByName(QStringLiteral("Data_Inclusao"))->AsDate() == cab.Data;
+    if (!posicionado && !atual->Locate(QStringLiteral("Numero do Lancamento"), QVariantList{p.Contagem}))
         return Fechada(QStringLiteral("A contagem %1 foi excluída.").arg(p.Contagem) + naoGravada);
 
     QString pergunta;

@@ -1,5 +1,6 @@
 #include "TavoInventario.h"
 
+#include "AcompanhamentoLinhas.h"
 #include "BibDados.h"
 #include "ControlesItem.h"
 #include "Bibliot.h"
@@ -536,6 +537,8 @@ void TfrmTavoInventario::FormShow()
 
     SetModo_Form(TModoForm::Visualizacao);
     Limpar_Campos();
+    // Lines the handhelds and other stations store show without F5.
+    new TAcompanhamentoLinhas(*DM, gdTab_InvI->View(), this);
 
     dxStatusBar->SetPanelText(2, Versao_Programa());
 

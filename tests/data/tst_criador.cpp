@@ -60,7 +60,7 @@ bool Ean13Valido(const QString &codigo)
 QStringList TabelasDoAlias(const QString &alias)
 {
     QStringList nomes;
-    for (const auto &[a, def] : Tabelas::Todas())
+    for (const auto &[a, def] : Tabelas::Criadas())
         if (a == alias)
             nomes << def.Name;
     return nomes;
@@ -99,7 +99,7 @@ void TstCriador::initTestCase()
 void TstCriador::criar_abreCadaTabelaComSeusCamposEIndices()
 {
     TUnidadeTeste unidade;
-    for (const auto &[alias, def] : Tabelas::Todas()) {
+    for (const auto &[alias, def] : Tabelas::Criadas()) {
         TTable tabela(&unidade.Sessao());
         tabela.SetDatabaseName(alias);
         tabela.SetTableName(def.Name + QStringLiteral(".DB"));
@@ -166,7 +166,7 @@ void TstCriador::criar_arquivosLegiveisPeloSqlite()
         QStringList ordenadas = esperadas;
         ordenadas.sort();
         QCOMPARE(tabelas, ordenadas);
-        for (const auto &[alias, def] : Tabelas::Todas()) {
+        for (const auto &[alias, def] : Tabelas::Criadas()) {
             if (alias != d.Alias)
                 continue;
             QStringList colunas;
