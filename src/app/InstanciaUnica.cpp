@@ -3,14 +3,15 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
@@ -36,14 +37,36 @@ QString Usuario(const QProcessEnvironment &ambiente)
 #endif
 }
 
+#ifdef Q_OS_LINUX
+// Who is at the other end of a connected local socket, as the kernel says.
+bool Credenciais(qintptr descritor, ucred &credenciais)
+{
+    credenciais = {};
+    socklen_t tamanho = sizeof credenciais;
+    return ::getsockopt(int(descritor), SOL_SOCKET, SO_PEERCRED, &credenciais, &tamanho) == 0 && credenciais.pid > 0;
+}
+#endif
+
+// The other end runs as this user: a copy of another user's session is not
+// ours to wake, nor is its answer one of ours.
+bool Mesmo_Usuario(qintptr descritor)
+{
+#ifdef Q_OS_LINUX
+    ucred credenciais;
+    return Credenciais(descritor, credenciais) && credenciais.uid == ::getuid();
+#else
+    Q_UNUSED(descritor);
+    return true;
+#endif
+}
+
 // The process listening on the other end runs this very program: a copy that
 // is busy (a long removal, a lock retry) is still a running copy.
 bool Mesmo_Programa(qintptr descritor)
 {
 #ifdef Q_OS_LINUX
-    ucred credenciais = {};
-    socklen_t tamanho = sizeof credenciais;
-    if (::getsockopt(int(descritor), SOL_SOCKET, SO_PEERCRED, &credenciais, &tamanho) != 0 || credenciais.pid <= 0)
+    ucred credenciais;
+    if (!Credenciais(descritor, credenciais) || credenciais.uid != ::getuid())
         return false;
     const QString dele = QFileInfo(QStringLiteral("/proc/%1/exe").arg(credenciais.pid)).canonicalFilePath();
     return !dele.isEmpty() && dele == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
@@ -52,6 +75,43 @@ bool Mesmo_Programa(qintptr descritor)
     return true;
 #endif
 }
+
+#ifdef Q_OS_UNIX
+// A folder only this user reaches: owned by us, closed to the group and to
+// others. The socket's name is taken there, never in the shared /tmp.
+bool Pasta_Privada(const QString &pasta)
+{
+    if (pasta.isEmpty() || !QDir::isAbsolutePath(pasta))
+        return false;
+    const QFileInfo info(pasta);
+    const auto alheias = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                         | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return info.isDir() && !info.isSymLink() && info.ownerId() == ::getuid() && !(info.permissions() & alheias);
+}
+
+// The user's runtime directory; without one, a folder of ours in the user's
+// cache, made closed to others. Empty when neither can be had.
+QString Pasta_Do_Socket(const QProcessEnvironment &ambiente)
+{
+    const QString runtime = ambiente.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (Pasta_Privada(runtime))
+        return QDir::cleanPath(runtime);
+    QString cache = ambiente.value(QStringLiteral("XDG_CACHE_HOME"));
+    if (!QDir::isAbsolutePath(cache)) {
+        const QString casa = ambiente.value(QStringLiteral("HOME"));
+        if (!QDir::isAbsolutePath(casa))
+            return QString();
+        cache = QDir(casa).filePath(QStringLiteral(".cache"));
+    }
+    const QString pasta = QDir::cleanPath(QDir(cache).filePath(QStringLiteral("tavo-inventario")));
+    if (!QFileInfo::exists(pasta)) {
+        QDir().mkpath(cache);
+        if (::mkdir(QFile::encodeName(pasta).constData(), 0700) != 0)
+            return QString();
+    }
+    return Pasta_Privada(pasta) ? pasta : QString();
+}
+#endif
 
 } // namespace
 
@@ -66,13 +126,12 @@ QString TInstanciaUnica::Nome(const QString &titulo, const QProcessEnvironment &
     const QByteArray resumo = QCryptographicHash::hash(chave.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
     const QString nome = QStringLiteral("TavoInventario-") + QString::fromLatin1(resumo);
 #ifdef Q_OS_UNIX
-    // The user's own runtime directory (0700): no other user reaches the
-    // socket, nor takes its name first.
-    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!pasta.isEmpty())
-        return QDir(pasta).filePath(nome);
-#endif
+    // A bare name would land in /tmp, where another user could take it first.
+    const QString pasta = Pasta_Do_Socket(ambiente);
+    return pasta.isEmpty() ? QString() : QDir(pasta).filePath(nome);
+#else
     return nome;
+#endif
 }
 
 bool TInstanciaUnica::Escutando() const
@@ -82,6 +141,10 @@ bool TInstanciaUnica::Escutando() const
 
 bool TInstanciaUnica::Ja_Em_Execucao()
 {
+    if (m_nome.isEmpty()) {
+        qWarning("Tavo Inventário: sem pasta privada para o socket (XDG_RUNTIME_DIR, HOME); outras cópias não são detectadas");
+        return false;
+    }
     if (Pedir_Para_Mostrar())
         return true;
     m_servidor = new QLocalServer(this);
@@ -111,6 +174,10 @@ bool TInstanciaUnica::Pedir_Para_Mostrar() const
     socket.connectToServer(m_nome);
     if (!socket.waitForConnected(Espera_ms))
         return false;
+    if (!Mesmo_Usuario(socket.socketDescriptor())) {
+        socket.abort();
+        return false;
+    }
     socket.write(Pedido);
     socket.flush();
     QEventLoop laco;
@@ -134,6 +201,11 @@ bool TInstanciaUnica::Pedir_Para_Mostrar() const
 void TInstanciaUnica::Atender()
 {
     while (QLocalSocket *conexao = m_servidor->nextPendingConnection()) {
+        if (!Mesmo_Usuario(conexao->socketDescriptor())) {
+            conexao->abort();
+            conexao->deleteLater();
+            continue;
+        }
         connect(conexao, &QLocalSocket::disconnected, conexao, &QObject::deleteLater);
         // A client that says nothing is dropped.
         QTimer::singleShot(Espera_ms * 5, conexao, [conexao] { conexao->abort(); });

@@ -18,13 +18,16 @@ public:
     ~TInstanciaUnica() override;
 
     // Socket of a program title for this user and display, hashed so that
-    // any title and display give a safe name, in the user's runtime directory.
+    // any title and display give a safe name, in a folder only this user
+    // reaches: the runtime directory, else one in the user's cache. Empty
+    // when there is none; the copy then runs without the check.
     static QString Nome(const QString &titulo, const QProcessEnvironment &ambiente);
 
     // True when a running copy was found and asked to show itself (it must
     // answer our greeting). Otherwise this copy is the first and from now on
     // listens for the next ones; a socket left behind by a copy that crashed,
-    // or held by a listener that is not ours, is taken over.
+    // or held by a listener that is not ours, is taken over. Only a process
+    // of this user counts as a running copy.
     bool Ja_Em_Execucao();
 
     const QString &NomeServidor() const { return m_nome; }

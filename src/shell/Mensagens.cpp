@@ -1,6 +1,7 @@
 #include "Mensagens.h"
 
 #include "Bipe.h"
+#include "CentroTela.h"
 #include "IconesMensagem.h"
 #include "ImagemMensagem.h"
 #include "ListaMensagem.h"
@@ -22,6 +23,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -93,6 +96,44 @@ QString Linhas_Do_Texto(const QString &texto)
     linhas.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     linhas.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return linhas;
+}
+
+// Where a line breaks within its first `cabe` characters: after a blank or
+// a path's separator in their second half, else at `cabe`.
+qsizetype Ponto_De_Quebra(const QString &linha, qsizetype cabe)
+{
+    for (qsizetype i = cabe; i > cabe / 2; --i) {
+        const QChar c = linha.at(i - 1);
+        if (c == QLatin1Char(' ') || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return i;
+    }
+    return cabe;
+}
+
+// The text with every line wider than `largura` wrapped, so that a long path
+// or an engine's message does not widen the dialog past the screen. A blank
+// where a line breaks goes; nothing else is lost.
+QString Quebrar_Linhas(const QString &texto, const QFontMetrics &metricas, int largura)
+{
+    QStringList saida;
+    for (QString linha : texto.split(QLatin1Char('\n'))) {
+        while (metricas.horizontalAdvance(linha) > largura && linha.size() > 1) {
+            // The longest start that fits, at least one character.
+            qsizetype cabe = 1;
+            for (qsizetype fora = linha.size(); fora - cabe > 1;) {
+                const qsizetype meio = (cabe + fora) / 2;
+                (metricas.horizontalAdvance(linha.left(meio)) <= largura ? cabe : fora) = meio;
+            }
+            const qsizetype quebra = Ponto_De_Quebra(linha, cabe);
+            QString parte = linha.left(quebra);
+            if (parte.endsWith(QLatin1Char(' ')) && parte.size() > 1)
+                parte.chop(1);
+            saida << parte;
+            linha = linha.mid(quebra);
+        }
+        saida << linha;
+    }
+    return saida.join(QLatin1Char('\n'));
 }
 
 QString Nome_Da_Entrada(const QString &entrada)
@@ -184,7 +225,7 @@ TMensagens::TMensagens(QWidget *AOwner)
     topo->setSpacing(0);
     fundo->addWidget(Pnl_Topo, 1);
 
-    lbl_Texto_Mensagem = new TRotuloColunas(Pnl_Topo);
+    lbl_Texto_Mensagem = new TRotuloColunas;
     lbl_Texto_Mensagem->setObjectName(QStringLiteral("lbl_Texto_Mensagem"));
     lbl_Texto_Mensagem->setTextFormat(Qt::PlainText);
     lbl_Texto_Mensagem->setAlignment(Qt::AlignCenter);
@@ -200,7 +241,17 @@ TMensagens::TMensagens(QWidget *AOwner)
         paleta.setColor(QPalette::WindowText, QColor(0, 0, 128));
         lbl_Texto_Mensagem->setPalette(paleta);
     }
-    topo->addWidget(lbl_Texto_Mensagem, 1);
+    // A text taller than the screen scrolls; the buttons stay in sight.
+    auto *rolagem = new QScrollArea(Pnl_Topo);
+    rolagem->setObjectName(QStringLiteral("Rolagem_Texto"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->setWidgetResizable(true);
+    rolagem->setAutoFillBackground(false);
+    rolagem->viewport()->setAutoFillBackground(false);
+    rolagem->setFocusPolicy(Qt::NoFocus);
+    rolagem->setWidget(lbl_Texto_Mensagem);
+    topo->addWidget(rolagem, 1);
 
     Pnl_Central = Painel(Pnl_Topo, "Pnl_Central", CorCeu);
     auto *central = new QVBoxLayout(Pnl_Central);
@@ -311,6 +362,7 @@ void TMensagens::MSG_Lista(const QString &Texto_Mensagem, TTipoMensagem Tipo_Men
     }
     TListaMensagem dialogo(Titulo_Do_Tipo(Tipo_Mensagem), TIconesMensagem::Recurso(TIconesMensagem::RecursoDoTipo(Tipo_Mensagem)),
                            Linhas_Do_Texto(Texto_Mensagem), Colunas, Linhas);
+    CentroTela::Centralizar(&dialogo);
     TBipe::Tocar(Bipes);
     dialogo.exec();
 }
@@ -354,7 +406,12 @@ int TMensagens::Perguntar(const TPedidoMensagem &Pedido, bool ConfirmSup)
 int TMensagens::ExibirMensagem(const QString &Texto_Mensagem, TTipoMensagem Tipo_Mensagem,
                                TMsgBotoes Botoes, int Ajuda, bool ConfirmSup)
 {
-    lbl_Texto_Mensagem->setText(Linhas_Do_Texto(Texto_Mensagem));
+    // The window grows by the text's width past 284 over its own width less
+    // 260: no line may be wider than the screen then allows.
+    const QScreen *tela = CentroTela::Tela();
+    const int largura_texto = tela ? tela->availableGeometry().width() - width() + 260 : QWIDGETSIZE_MAX;
+    lbl_Texto_Mensagem->setText(
+        Quebrar_Linhas(Linhas_Do_Texto(Texto_Mensagem), lbl_Texto_Mensagem->fontMetrics(), largura_texto));
     SetCaracteristicasDaMensagem(Tipo_Mensagem);
     FHelpContext = Ajuda;
     ConfirmarSupervisor = ConfirmSup;
@@ -367,6 +424,9 @@ int TMensagens::ExibirMensagem(const QString &Texto_Mensagem, TTipoMensagem Tipo
     } limpeza{this};
 
     Criar_Botoes(Botoes);
+    // Centred on the desktop, also over another dialog: Qt would place it
+    // over the window that opened it, and as if it had a frame.
+    CentroTela::Centralizar(this);
     TBipe::Tocar(Bipes);
     exec();
     return result();
@@ -499,8 +559,11 @@ void TMensagens::Criar_Opcoes(const QStringList &Lista, int ItemIndex)
 
 void TMensagens::Definir_Tamanho(int Largura, int Altura)
 {
-    // Fixed dialog border: the operator cannot resize it.
-    setFixedSize(Largura, Altura);
+    // Fixed dialog border: the operator cannot resize it. Never larger than
+    // the desktop, so the buttons stay in sight.
+    const QScreen *tela = CentroTela::Tela();
+    const QSize livre = tela ? tela->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(qMin(Largura, livre.width()), qMin(Altura, livre.height()));
 }
 
 // ---- closing --------------------------------------------------------------

@@ -118,6 +118,10 @@ private slots:
     void bipesAntesDeMostrar();
     void brancosNoFimMantemAsColunas();
     void umSoTituloSobGerenciadorDeJanelas();
+    void textoLongoCabeNaTela_data();
+    void textoLongoCabeNaTela();
+    void centradoNaTela_data();
+    void centradoNaTela();
     void clarearCor_data();
     void clarearCor();
 };
@@ -585,6 +589,96 @@ void TstMensagens::umSoTituloSobGerenciadorDeJanelas()
     QCOMPARE(moldura, cliente);
     QCOMPARE(titulo, QStringLiteral("Atenção !"));
     QCOMPARE(faixa, titulo);
+}
+
+void TstMensagens::textoLongoCabeNaTela_data()
+{
+    QTest::addColumn<QString>("texto");
+    const QString pasta = QStringLiteral("/media/estoque/") + QStringLiteral("subpasta-da-loja-centro/").repeated(12);
+    QTest::newRow("caminho sem brancos") << QStringLiteral("Não foi encontrado o diretório ") + pasta + QStringLiteral("Sistemas");
+    QTest::newRow("frase longa") << QStringLiteral("Não foi possível gravar na unidade de dados: ").repeated(10);
+    QTest::newRow("muitas linhas") << QStringLiteral("linha\n").repeated(120) + QStringLiteral("fim");
+}
+
+// A start-up or engine message with a long path, or a very long list, keeps
+// the dialog on the screen: long lines wrap, nothing of the text is lost,
+// and the OK button stays where the operator can press it.
+void TstMensagens::textoLongoCabeNaTela()
+{
+    QFETCH(QString, texto);
+    QRect livre;
+    QRect janela;
+    QRect ok;
+    QString mostrado;
+    int larguraTexto = 0;
+    bool fechou = false;
+    Ao_Abrir([&](TMensagens *dialogo) {
+        QTest::qWait(100);
+        livre = dialogo->screen()->availableGeometry();
+        janela = dialogo->frameGeometry();
+        QPushButton *botao = Botao(dialogo, "Ok");
+        ok = QRect(botao->mapToGlobal(QPoint(0, 0)), botao->size());
+        QVERIFY(botao->isVisible());
+        mostrado = Texto(dialogo)->text();
+        for (const QString &linha : mostrado.split(QLatin1Char('\n')))
+            larguraTexto = qMax(larguraTexto, Texto(dialogo)->fontMetrics().horizontalAdvance(linha));
+        fechou = Fechou_Apos(dialogo, QStringLiteral("press:Ok"));
+    });
+    TMensagens::MSG_Erro(texto);
+    QVERIFY2(livre.contains(janela), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(janela.x()).arg(janela.y()).arg(janela.width()).arg(janela.height())));
+    QVERIFY(janela.contains(ok));
+    QVERIFY(larguraTexto <= janela.width());
+    QVERIFY(fechou);
+    // Only line breaks were added, and blanks where a line broke.
+    QString semQuebras = mostrado;
+    semQuebras.remove(QLatin1Char('\n'));
+    QString original = texto;
+    original.remove(QLatin1Char('\n'));
+    if (QTest::currentDataTag() == QLatin1String("frase longa")) {
+        semQuebras.remove(QLatin1Char(' '));
+        original.remove(QLatin1Char(' '));
+    }
+    QCOMPARE(semQuebras, original);
+}
+
+void TstMensagens::centradoNaTela_data()
+{
+    QTest::addColumn<bool>("sobreOutro");
+    QTest::newRow("sozinho") << false;
+    QTest::newRow("sobre outro diálogo") << true;
+}
+
+// The dialog sits in the middle of the desktop's free area, with its frame
+// (it has none: the strip inside is its title), also when it opens over
+// another window away from the middle.
+void TstMensagens::centradoNaTela()
+{
+    QFETCH(bool, sobreOutro);
+    QDialog outro;
+    if (sobreOutro) {
+        outro.setWindowTitle(QStringLiteral("Outra"));
+        outro.resize(300, 200);
+        outro.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(20, 20));
+        outro.show();
+        QVERIFY(QTest::qWaitForWindowActive(&outro));
+    }
+    QRect livre;
+    QRect moldura;
+    QRect cliente;
+    Ao_Abrir([&](TMensagens *dialogo) {
+        QTest::qWait(300); // the window manager places the window
+        livre = dialogo->screen()->availableGeometry();
+        moldura = dialogo->frameGeometry();
+        cliente = dialogo->geometry();
+        Agir(dialogo, QStringLiteral("Esc"));
+    });
+    TMensagens::MSG_Atencao(QStringLiteral("Registro em uso por outro terminal da loja"));
+    const QPoint desvio = moldura.center() - livre.center();
+    QVERIFY2(qAbs(desvio.x()) <= 1 && qAbs(desvio.y()) <= 1,
+             qPrintable(QStringLiteral("moldura %1,%2 %3x%4 na área %5,%6 %7x%8")
+                            .arg(moldura.x()).arg(moldura.y()).arg(moldura.width()).arg(moldura.height())
+                            .arg(livre.x()).arg(livre.y()).arg(livre.width()).arg(livre.height())));
+    QCOMPARE(moldura, cliente);
 }
 
 QTEST_MAIN(TstMensagens)
