@@ -3,6 +3,7 @@
 #include "TThemeIcons.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 namespace ImagensComandos {
@@ -41,11 +42,18 @@ QIcon Imagem(int numero)
     // command the operator cannot use is drawn grey and faint.
     QIcon imagem;
     for (const int lado : {16, 32}) {
-        QPixmap normal = tema.pixmap(QSize(lado, lado));
-        if (normal.isNull()) {
-            // No picture at all would move the caption off the others' line.
-            normal = QPixmap(lado, lado);
-            normal.fill(Qt::transparent);
+        // Every picture exactly of its size, centred: a button lays its
+        // caption under the picture's own height, and a theme may give 24 px
+        // for one name, 32 for another, or nothing.
+        QPixmap normal(lado, lado);
+        normal.fill(Qt::transparent);
+        QPixmap doTema = tema.pixmap(QSize(lado, lado));
+        if (!doTema.isNull()) {
+            doTema.setDevicePixelRatio(1);
+            if (doTema.width() > lado || doTema.height() > lado)
+                doTema = doTema.scaled(lado, lado, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QPainter pintor(&normal);
+            pintor.drawPixmap((lado - doTema.width()) / 2, (lado - doTema.height()) / 2, doTema);
         }
         imagem.addPixmap(normal, QIcon::Normal);
         imagem.addPixmap(Desabilitada(normal), QIcon::Disabled);

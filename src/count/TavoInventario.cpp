@@ -28,6 +28,7 @@
 #include "TStatusPanel.h"
 #include "TThemeIcons.h"
 #include "TUpperCaseValidator.h"
+#include "TextosToolkit.h"
 #include "Table.h"
 #include "Tratamento.h"
 
@@ -255,6 +256,9 @@ void TfrmTavoInventario::CriarCabecalho(QWidget *pagina)
     cxdbdate_Data_Inclusao->SetDataField(QStringLiteral("Data_Inclusao"));
     cxdbdate_Data_Inclusao->setFixedWidth(92);
     connect(cxdbdate_Data_Inclusao, &TDateCombo::KeyDown, this, &TfrmTavoInventario::cxdbdate_Data_InclusaoKeyDown);
+    // Queued: the box tells it while the focus is moving.
+    connect(cxdbdate_Data_Inclusao, &TDateCombo::DataInvalida, this,
+            [] { TMensagens::MSG_Atencao(TTextosToolkit::Texto(QStringLiteral("Invalid Date"))); }, Qt::QueuedConnection);
 
     cxDBLbl_Situacao = new TDBLabel(cxGroupBox_Cabecalho);
     cxDBLbl_Situacao->setObjectName(QStringLiteral("cxDBLbl_Situacao"));

@@ -1,5 +1,6 @@
 #include "FilterCondition.h"
 
+#include "DataDigitada.h"
 #include "Field.h"
 #include "TextosToolkit.h"
 
@@ -27,8 +28,11 @@ bool ToNumber(const QString &text, double &out)
 
 bool ToDate(const QString &text, QDate &out)
 {
-    // The grid shows dates in the locale's order with four-digit years.
-    out = QLocale().toDate(text, TField::DateFormat());
+    // The grid shows dates in the locale's order with four-digit years; a
+    // date typed with one-digit day or month (5/10/2014) reads in that order.
+    out = QDate();
+    if (Ler_Data_Digitada(text, TField::DateFormat(), &out) != TDataDigitada::Valida)
+        out = QDate();
     if (!out.isValid())
         out = QLocale().toDate(text, QLocale::ShortFormat);
     for (const char *format : {"dd/MM/yyyy", "d/M/yyyy", "dd.MM.yyyy", "yyyy-MM-dd"}) {

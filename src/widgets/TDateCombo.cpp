@@ -47,8 +47,10 @@ void TDateCombo::keyPressEvent(QKeyEvent *event)
 {
     // What Enter runs (a search) reads the date just typed.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_typing)
+        if (m_typing) {
+            CheckTyped();
             interpretText();
+        }
         m_typing = false;
     }
     if (KeyDownConsumed(event, [&] { emit KeyDown(event); }))
@@ -73,6 +75,22 @@ void TDateCombo::focusInEvent(QFocusEvent *event)
 {
     m_typing = false;
     QDateEdit::focusInEvent(event);
+}
+
+void TDateCombo::focusOutEvent(QFocusEvent *event)
+{
+    if (m_typing)
+        CheckTyped();
+    m_typing = false;
+    QDateEdit::focusOutEvent(event);
+}
+
+void TDateCombo::CheckTyped()
+{
+    QString texto = lineEdit()->text();
+    int pos = 0;
+    if (validate(texto, pos) != QValidator::Acceptable)
+        emit DataInvalida();
 }
 
 QValidator::State TDateCombo::validate(QString &input, int &) const

@@ -98,6 +98,9 @@ private slots:
             QVERIFY2(normal.Opacidade > 0, qPrintable(nome));
             QVERIFY2(desabilitada.Opacidade * 2 <= normal.Opacidade, qPrintable(nome));
             QVERIFY2(!desabilitada.Colorida, qPrintable(nome));
+            // The caption goes under the picture's own height.
+            QCOMPARE(icone.pixmap(QSize(32, 32)).size(), QSize(32, 32));
+            QCOMPARE(icone.actualSize(QSize(32, 32)), QSize(32, 32));
             QCOMPARE(botao->height(), t.janela->dxlgbtn_Novo->height());
         }
         // The form a missing picture takes is no picture: its place is kept.

@@ -338,15 +338,27 @@ private slots:
         QCOMPARE(DM->tb_Tab_invc->FieldByName(QStringLiteral("Data_Inclusao"))->AsDate(), QDate(2020, 1, 15));
     }
 
-    // A date half typed is not taken: the box keeps the date it had.
+    // A date that cannot be read is not taken: the clerk is told, and the
+    // box keeps the date it had.
+    void dataIncompletaNaoEntra_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("saida");
+        QTest::newRow("mês 13, Enter") << QStringLiteral("15/13/2020") << QStringLiteral("Return");
+        QTest::newRow("meia data, Tab") << QStringLiteral("1501") << QStringLiteral("Tab");
+    }
+
     void dataIncompletaNaoEntra()
     {
+        QFETCH(QString, digitado);
+        QFETCH(QString, saida);
         TTecladoTeste t;
         QVERIFY(t.Ativar());
         t.Passo(QStringLiteral("Alt+N"));
         const QDate antes = t.janela->cxdbdate_Data_Inclusao->Date();
-        t.Passo(QStringLiteral("texto:15/13/2020"));
-        t.Passo(QStringLiteral("Return"));
+        t.Passo(QStringLiteral("texto:") + digitado);
+        t.Passo(saida);
+        QTRY_COMPARE(t.Textos(), QStringList{QStringLiteral("Data Invalida")});
         QCOMPARE(t.janela->cxdbdate_Data_Inclusao->Date(), antes);
         QCOMPARE(DM->tb_Tab_invc->FieldByName(QStringLiteral("Data_Inclusao"))->AsDate(), antes);
     }

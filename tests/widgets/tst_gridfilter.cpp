@@ -163,6 +163,7 @@ void TstGridFilter::datesInTheLocalesOrder_data()
     QTest::addColumn<bool>("matches");
     QTest::newRow("en_US month first") << "en_US" << "=5/10/2014" << QDate(2014, 5, 10) << true;
     QTest::newRow("en_US not day first") << "en_US" << "=5/10/2014" << QDate(2014, 10, 5) << false;
+    QTest::newRow("en_US as the grid shows it") << "en_US" << "=05/10/2014" << QDate(2014, 5, 10) << true;
     QTest::newRow("de_DE") << "de_DE" << "=10.05.2014" << QDate(2014, 5, 10) << true;
     QTest::newRow("pt_PT") << "pt_PT" << "<11/05/2014" << QDate(2014, 5, 10) << true;
 }
