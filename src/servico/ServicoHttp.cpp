@@ -242,8 +242,6 @@ QHttpServerResponse TServicoHttp::Responder(const QHttpServerRequest &request)
             return r;
         } catch (const Exception &e) {
             return Erro(TStatus::ServiceUnavailable, e.Message());
-        } catch (const EDados &e) {
-            return Erro(TStatus::ServiceUnavailable, e.Mensagem());
         }
     }();
     if (Registrar)

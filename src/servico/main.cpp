@@ -181,8 +181,6 @@ int main(int argc, char *argv[])
         return r;
     } catch (const Exception &e) {
         QTextStream(stderr) << "tavo-servico: " << e.Message() << '\n';
-    } catch (const EDados &e) {
-        QTextStream(stderr) << "tavo-servico: " << e.Mensagem() << '\n';
     }
     DM = nullptr;
     return SaidaErro;
