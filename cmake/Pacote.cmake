@@ -12,15 +12,15 @@ set(tavo_pacote_dir ${CMAKE_CURRENT_BINARY_DIR}/pacote)
 file(MAKE_DIRECTORY ${tavo_pacote_dir})
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${tavo_pacote_dir}/changelog @ONLY)
 foreach(origem ${tavo_pacote_dir}/changelog ${PROJECT_SOURCE_DIR}/packaging/tavo-inventario.1
-               ${PROJECT_SOURCE_DIR}/packaging/tavo-dados.1)
+               ${PROJECT_SOURCE_DIR}/packaging/tavo-dados.1 ${PROJECT_SOURCE_DIR}/packaging/tavo-servico.1)
   get_filename_component(nome ${origem} NAME)
   execute_process(COMMAND gzip -9nc ${origem} OUTPUT_FILE ${tavo_pacote_dir}/${nome}.gz COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_SOURCE_DIR}/packaging/tavo-inventario.1
-  ${PROJECT_SOURCE_DIR}/packaging/tavo-dados.1)
+  ${PROJECT_SOURCE_DIR}/packaging/tavo-dados.1 ${PROJECT_SOURCE_DIR}/packaging/tavo-servico.1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${tavo_pacote_dir}/changelog.gz DESTINATION ${TAVO_DOC_DIR})
-install(FILES ${tavo_pacote_dir}/tavo-inventario.1.gz ${tavo_pacote_dir}/tavo-dados.1.gz
+install(FILES ${tavo_pacote_dir}/tavo-inventario.1.gz ${tavo_pacote_dir}/tavo-dados.1.gz ${tavo_pacote_dir}/tavo-servico.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_PACKAGE_NAME "tavo-inventario")

@@ -31,7 +31,7 @@ fi
 for f in usr/bin/tavo-inventario usr/bin/tavo-dados usr/lib/tavo-inventario/Relatorios/Inventario.fr3 \
          usr/lib/tavo-inventario/Imagens/TAVO_Logo.png usr/lib/tavo-inventario/Imagens/User.png \
          usr/share/applications/tavo-inventario.desktop usr/share/doc/tavo-inventario/copyright \
-         usr/share/doc/tavo-inventario/changelog.gz usr/share/man/man1/tavo-inventario.1.gz usr/share/man/man1/tavo-dados.1.gz; do
+         usr/share/doc/tavo-inventario/changelog.gz usr/share/man/man1/tavo-inventario.1.gz usr/share/man/man1/tavo-dados.1.gz usr/share/man/man1/tavo-servico.1.gz; do
   [ -e "$tmp/raiz/$f" ] || { echo "FAIL: $f missing from the package"; exit 1; }
 done
 if command -v desktop-file-validate >/dev/null; then
