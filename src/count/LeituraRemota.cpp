@@ -296,9 +296,6 @@ TRespostaLeitura Gravar(TDM &dm, const TPedidoLeitura &p)
     } catch (const Exception &e) {
         r = TRespostaLeitura{};
         r.Mensagem = e.Message();
-    } catch (const EDados &e) {
-        r = TRespostaLeitura{};
-        r.Mensagem = e.Mensagem();
     }
     // Undone by now: the line table is read again without it.
     if (r.Desfecho == TDesfechoRemoto::Falha && tocouLinhas)
