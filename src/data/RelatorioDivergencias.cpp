@@ -31,7 +31,7 @@ TRelatorioDivergencias::TRelatorioDivergencias(const QString &empresa, const QSt
     m_relatorio->AddDataSet(m_linhas.get());
     m_relatorio->SetSheetSource([this](TSheetWriter &planilha) {
         if (!GravarPlanilha(planilha, m_dados))
-            throw EReportError(QStringLiteral("Não foi possível montar a planilha das divergências."));
+            throw EReportError(QStringLiteral("Não foi possível montar a planilha das divergências: %1").arg(planilha.Error()));
     });
 }
 

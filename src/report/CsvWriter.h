@@ -20,6 +20,7 @@ public:
     bool WriteLine(const QVariantList &values) override;
     void SetDecimals(int column, int decimals) override { FDecimals.insert(column, decimals); }
     bool Finish() override { return true; }
+    QString Error() const override { return FDevice->errorString(); }
 
     static QString Field(const QString &text);
     static QString Line(const QStringList &fields);

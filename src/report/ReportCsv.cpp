@@ -119,5 +119,5 @@ void TReportCsv::Write(const TReport &report, TSheetWriter &sheet)
         ok = sheet.WriteLine(values);
     }
     if (!ok)
-        throw EReportError(QStringLiteral("Não foi possível montar a planilha do relatório."));
+        throw EReportError(QStringLiteral("Não foi possível montar a planilha do relatório: %1").arg(sheet.Error()));
 }

@@ -317,7 +317,8 @@ bool TReportPreview::Export(TReportExport kind, const QString &path)
                 const auto sheet = TSheetWriter::ForFile(path, &buffer);
                 m_sheet(*sheet);
                 if (!sheet->Finish())
-                    throw EReportError(QStringLiteral("Não foi possível montar a planilha do relatório."));
+                    throw EReportError(
+                        QStringLiteral("Não foi possível montar a planilha do relatório: %1").arg(sheet->Error()));
                 TReportOutput::WriteFile(path, buffer.data());
                 break;
             }

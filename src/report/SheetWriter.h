@@ -23,6 +23,8 @@ public:
     virtual void SetDecimals(int column, int decimals) = 0;
     // Completes the file on the device; false when it could not.
     virtual bool Finish() = 0;
+    // Why a line or the finish was refused, in words for the operator.
+    virtual QString Error() const = 0;
 
     // .xlsx makes a workbook, anything else CSV.
     static bool IsXlsx(const QString &fileName);

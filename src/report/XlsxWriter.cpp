@@ -38,12 +38,16 @@ TXlsxWriter::TXlsxWriter(QIODevice *device)
     : FDevice(device),
       FFolder(std::make_unique<QTemporaryDir>())
 {
-    if (!FFolder->isValid())
+    if (!FFolder->isValid()) {
+        FError = FFolder->errorString();
         return;
+    }
     FPath = FFolder->filePath(QStringLiteral("planilha.xlsx"));
     FWorkbook = workbook_new(QFile::encodeName(FPath).constData());
-    if (!FWorkbook)
+    if (!FWorkbook) {
+        FError = QStringLiteral("não foi possível criar a planilha");
         return;
+    }
     FSheet = workbook_add_worksheet(FWorkbook, "Planilha");
     FHeader = workbook_add_format(FWorkbook);
     format_set_bold(FHeader);
@@ -73,8 +77,12 @@ bool TXlsxWriter::WriteLine(const QStringList &fields)
 
 bool TXlsxWriter::WriteLine(const QVariantList &values)
 {
-    if (!FSheet || FRow >= LXW_ROW_MAX)
+    if (!FSheet)
         return false;
+    if (FRow >= LXW_ROW_MAX) {
+        FError = QStringLiteral("mais de %1 linhas não cabem numa planilha do Excel; grave em CSV").arg(LXW_ROW_MAX);
+        return false;
+    }
     for (qsizetype i = 0; i < values.size(); ++i)
         if (!WriteCell(int(i), values.at(i)))
             return false;
@@ -86,8 +94,10 @@ bool TXlsxWriter::WriteLine(const QVariantList &values)
 
 bool TXlsxWriter::WriteCell(int column, const QVariant &value)
 {
-    if (column >= LXW_COL_MAX)
+    if (column >= LXW_COL_MAX) {
+        FError = QStringLiteral("mais de %1 colunas não cabem numa planilha do Excel").arg(LXW_COL_MAX);
         return false;
+    }
     if (!value.isValid() || value.isNull())
         return true;
     const int decimals = FDecimals.value(column, -1);
@@ -132,8 +142,13 @@ bool TXlsxWriter::WriteCell(int column, const QVariant &value)
 
 bool TXlsxWriter::WriteText(int column, const QString &text)
 {
-    if (text.size() > TextoMaximo)
+    if (text.size() > TextoMaximo) {
+        FError = QStringLiteral("linha %1, coluna %2: mais de %3 caracteres não cabem numa célula do Excel; grave em CSV")
+                     .arg(FRow + 1)
+                     .arg(column + 1)
+                     .arg(TextoMaximo);
         return false;
+    }
     if (text.isEmpty())
         return true;
     const lxw_error erro = worksheet_write_string(FSheet, lxw_row_t(FRow), lxw_col_t(column), text.toUtf8().constData(),
@@ -184,11 +199,19 @@ bool TXlsxWriter::Finish()
     const lxw_error erro = workbook_close(FWorkbook);
     FWorkbook = nullptr;
     FSheet = nullptr;
-    if (erro != LXW_NO_ERROR)
+    if (erro != LXW_NO_ERROR) {
+        FError = QString::fromUtf8(lxw_strerror(erro));
         return false;
+    }
     QFile feito(FPath);
-    if (!feito.open(QIODevice::ReadOnly))
+    if (!feito.open(QIODevice::ReadOnly)) {
+        FError = feito.errorString();
         return false;
+    }
     const QByteArray bytes = feito.readAll();
-    return FDevice->write(bytes) == bytes.size();
+    if (FDevice->write(bytes) != bytes.size()) {
+        FError = FDevice->errorString();
+        return false;
+    }
+    return true;
 }

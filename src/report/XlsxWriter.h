@@ -28,6 +28,7 @@ public:
     bool WriteLine(const QVariantList &values) override;
     void SetDecimals(int column, int decimals) override { FDecimals.insert(column, decimals); }
     bool Finish() override;
+    QString Error() const override { return FError; }
 
 private:
     bool WriteCell(int column, const QVariant &value);
@@ -49,4 +50,5 @@ private:
     QHash<int, int> FDecimals;
     QList<qsizetype> FWidths;
     int FRow = 0;
+    QString FError;
 };

@@ -19,6 +19,7 @@ private slots:
     void decimalsOfAColumn();
     void xlsxKeepsTypes();
     void choiceByExtension();
+    void xlsxRefusesWhatItCannotHold();
 };
 
 void TstCsv::field_data()
@@ -187,6 +188,18 @@ void TstCsv::choiceByExtension()
     QVERIFY(writer->WriteLine(QStringList{QStringLiteral("Preço")}));
     QVERIFY(writer->Finish());
     QVERIFY(buffer.data().startsWith("PK"));
+}
+
+// A memo longer than a cell holds: refused with words that say so, never cut.
+void TstCsv::xlsxRefusesWhatItCannotHold()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    auto writer = TSheetWriter::ForFile(QStringLiteral("a.xlsx"), &buffer);
+    QVERIFY(writer->WriteLine(QStringList{QStringLiteral("Obs")}));
+    QVERIFY(!writer->WriteLine(QStringList{QString(40000, QLatin1Char('x'))}));
+    QCOMPARE(writer->Error(),
+             QStringLiteral("linha 2, coluna 1: mais de 32767 caracteres não cabem numa célula do Excel; grave em CSV"));
 }
 
 QTEST_GUILESS_MAIN(TstCsv)

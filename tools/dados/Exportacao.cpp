@@ -79,7 +79,9 @@ void GravarPlanilha(const TTableDef &def, const TResultSet &linhas, const QStrin
         ok = ok && planilha->WriteLine(valores);
     }
     ok = ok && planilha->Finish();
-    if (!ok || !f.commit())
+    if (!ok)
+        throw EDados(QStringLiteral("não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(saida), planilha->Error()));
+    if (!f.commit())
         throw EDados(QStringLiteral("não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(saida), f.errorString()));
 }
 
