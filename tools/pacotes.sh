@@ -7,7 +7,7 @@ set -euo pipefail
 PACOTES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-httpserver-dev
-  libgl-dev libsqlite3-dev sqlite3 libpq-dev libcups2-dev libasound2 pxlib-dev
+  libgl-dev libsqlite3-dev sqlite3 libpq-dev libcups2-dev libasound2 pxlib-dev libxlsxwriter-dev
   adwaita-icon-theme fonts-dejavu-core fonts-liberation fonts-wine
   "$@"
 )

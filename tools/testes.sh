@@ -9,7 +9,7 @@
 # started here when :99 is free and stopped at the end.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$raiz/tools/pacotes.sh" postgresql xvfb openbox xauth x11-utils fonts-wine lintian qt6-websockets-dev chromium openssl
+bash "$raiz/tools/pacotes.sh" postgresql xvfb openbox xauth x11-utils fonts-wine lintian qt6-websockets-dev chromium openssl python3-openpyxl
 build="${TAVO_BUILD_TESTES:-$raiz/build-testes}"
 cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTAVO_WERROR=ON -DTAVO_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"

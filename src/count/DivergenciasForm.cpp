@@ -32,7 +32,7 @@
 std::function<QString(QWidget *, const QString &)> TfrmDivergencias::EscolherArquivoCsv =
     [](QWidget *Pai, const QString &Sugestao) {
         return QFileDialog::getSaveFileName(Pai, QStringLiteral("Exportar divergências"), Sugestao,
-                                            QStringLiteral("Planilha CSV (*.csv)"));
+                                            QStringLiteral("Planilha CSV (*.csv);;Planilha do Excel (*.xlsx)"));
     };
 
 std::function<void(TfrmDivergencias &)> TfrmDivergencias::Mostrar = [](TfrmDivergencias &Janela) { Janela.exec(); };
@@ -217,7 +217,7 @@ void TfrmDivergencias::act_ExportarExecute()
     if (arquivo.isEmpty())
         return;
     QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly) || !TRelatorioDivergencias::GravarCsv(&saida, Linhas_Visiveis())
+    if (!saida.open(QIODevice::WriteOnly) || !TRelatorioDivergencias::GravarArquivo(&saida, arquivo, Linhas_Visiveis())
         || !saida.commit()) {
         TMensagens::MSG_Erro(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(arquivo)
                              + QStringLiteral("!\r\n") + saida.errorString());

@@ -1,13 +1,11 @@
 #include "RelatorioDivergencias.h"
 
 #include "Bibliot.h"
-#include "CsvWriter.h"
 #include "Report.h"
 #include "ReportError.h"
 #include "ReportMemoryDataSet.h"
 #include "Session.h"
-
-#include <QBuffer>
+#include "SheetWriter.h"
 
 TRelatorioDivergencias::TRelatorioDivergencias(const QString &empresa, const QString &nomeFantasia, const QDate &data,
                                                const std::vector<TDivergencia> &linhas)
@@ -31,12 +29,9 @@ TRelatorioDivergencias::TRelatorioDivergencias(const QString &empresa, const QSt
     m_relatorio->SetTitle(QStringLiteral("Divergências"));
     m_relatorio->AddDataSet(m_cabecalho.get());
     m_relatorio->AddDataSet(m_linhas.get());
-    m_relatorio->SetCsvSource([this] {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        if (!GravarCsv(&buffer, m_dados))
-            throw EReportError(QStringLiteral("Não foi possível montar a planilha das divergências."));
-        return buffer.data();
+    m_relatorio->SetSheetSource([this](TSheetWriter &planilha) {
+        if (!GravarPlanilha(planilha, m_dados))
+            throw EReportError(QStringLiteral("Não foi possível montar a planilha das divergências: %1").arg(planilha.Error()));
     });
 }
 
@@ -53,23 +48,32 @@ QString TRelatorioDivergencias::CaminhoDesenho()
     return Diretorio_Aplicacao() + QStringLiteral("Relatorios/Divergencias.fr3");
 }
 
-bool TRelatorioDivergencias::GravarCsv(QIODevice *dispositivo, const std::vector<TDivergencia> &linhas)
+bool TRelatorioDivergencias::GravarPlanilha(TSheetWriter &planilha, const std::vector<TDivergencia> &linhas)
 {
-    TCsvWriter csv(dispositivo);
-    if (!csv.WriteLine(QStringList{QStringLiteral("Código do Item"), QStringLiteral("Descrição do Item"),
+    // Quantities and costs to 3 decimals (the read's cut), values as money;
+    // fixed places keep a difference free of binary noise.
+    for (int coluna = 3; coluna <= 6; ++coluna)
+        planilha.SetDecimals(coluna, 3);
+    planilha.SetDecimals(7, 2);
+    if (!planilha.WriteLine(QStringList{QStringLiteral("Código do Item"), QStringLiteral("Descrição do Item"),
                                    QStringLiteral("Un"), QStringLiteral("Contado"), QStringLiteral("Saldo"),
                                    QStringLiteral("Diferença"), QStringLiteral("Custo Unitário"),
                                    QStringLiteral("Valor da Diferença")}))
         return false;
     for (const TDivergencia &d : linhas) {
-        // Quantities and costs to 3 decimals (the read's cut), values as money;
-        // fixed places keep a difference free of binary noise.
-        if (!csv.WriteLine(QStringList{d.Item, d.Descricao, d.Unidade, TCsvWriter::Number(d.Contado, 3),
-                                       TCsvWriter::Number(d.Saldo, 3), TCsvWriter::Number(d.Diferenca + 0.0, 3),
-                                       TCsvWriter::Number(d.Custo, 3), TCsvWriter::Number(d.Valor + 0.0, 2)}))
+        // + 0.0: no "-0" for a difference of nothing.
+        if (!planilha.WriteLine(QVariantList{d.Item, d.Descricao, d.Unidade, d.Contado, d.Saldo, d.Diferenca + 0.0,
+                                             d.Custo, d.Valor + 0.0}))
             return false;
     }
     return true;
+}
+
+bool TRelatorioDivergencias::GravarArquivo(QIODevice *dispositivo, const QString &nome,
+                                           const std::vector<TDivergencia> &linhas)
+{
+    const auto planilha = TSheetWriter::ForFile(nome, dispositivo);
+    return GravarPlanilha(*planilha, linhas) && planilha->Finish();
 }
 
 QString TRelatorioDivergencias::NomeEmpresa(TSession &sessao, const QString &empresa)

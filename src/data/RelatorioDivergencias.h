@@ -17,6 +17,7 @@ class TSession;
 // tool writes it: the report over the comparison's rows with the design read
 // from the template beside the program (missing: an empty design, no error),
 // and the same rows as CSV, which the preview's CSV export writes too.
+class TSheetWriter;
 class TRelatorioDivergencias
 {
 public:
@@ -34,8 +35,10 @@ public:
     // "Relatorios/Divergencias.fr3" in the program's directory.
     static QString CaminhoDesenho();
 
-    // Header line and one line per row; false when the device refused the bytes.
-    static bool GravarCsv(QIODevice *dispositivo, const std::vector<TDivergencia> &linhas);
+    // Header line and one line per row; false when the writer refused a line.
+    static bool GravarPlanilha(TSheetWriter &planilha, const std::vector<TDivergencia> &linhas);
+    // The whole file, .xlsx or CSV by `nome`; false when the device refused the bytes.
+    static bool GravarArquivo(QIODevice *dispositivo, const QString &nome, const std::vector<TDivergencia> &linhas);
 
     // "Nome Fantasia Empresa" of the company; empty when there is none.
     static QString NomeEmpresa(TSession &sessao, const QString &empresa);

@@ -31,14 +31,19 @@ QString ComoTexto(const QString &text)
 
 } // namespace
 
-TCsvWriter::TCsvWriter(QIODevice *device)
-    : FDevice(device)
+TCsvWriter::TCsvWriter(QIODevice *device, bool byteOrderMark)
+    : FDevice(device),
+      FByteOrderMark(byteOrderMark)
 {
 }
 
 bool TCsvWriter::WriteLine(const QStringList &fields)
 {
-    const QByteArray bytes = (Line(fields) + QStringLiteral("\r\n")).toUtf8();
+    QByteArray bytes = (Line(fields) + QStringLiteral("\r\n")).toUtf8();
+    if (FByteOrderMark) {
+        bytes.prepend("\xEF\xBB\xBF");
+        FByteOrderMark = false;
+    }
     return FDevice->write(bytes) == bytes.size();
 }
 
@@ -46,8 +51,17 @@ bool TCsvWriter::WriteLine(const QVariantList &values)
 {
     QStringList fields;
     fields.reserve(values.size());
-    for (const QVariant &v : values)
-        fields << Value(v);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        const int decimals = FDecimals.value(int(i), -1);
+        const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+        if (decimals >= 0 && number && !v.isNull())
+            fields << Number(v.toDouble(), decimals);
+        else if (decimals >= 0 && v.typeId() == QMetaType::QString)
+            fields << v.toString(); // a number's exact text; Field() still guards a formula
+        else
+            fields << Value(v);
+    }
     return WriteLine(fields);
 }
 

@@ -1,23 +1,26 @@
 #pragma once
 
+#include "SheetWriter.h"
+
 #include <QDate>
-#include <QIODevice>
-#include <QString>
-#include <QStringList>
-#include <QVariant>
+#include <QHash>
 
 // Text a pt_BR spreadsheet opens without asking: UTF-8, ";" between fields,
-// RFC 4180 quoting, decimal comma, dates dd/mm/yyyy, CRLF line ends. A text
+// RFC 4180 quoting, decimal comma, dates dd/mm/yyyy, CRLF line ends, and a
+// byte-order mark first so that the spreadsheet takes it as UTF-8. A text
 // that begins with =, +, - or @ goes out behind an apostrophe, so the
 // spreadsheet shows it and never runs it as a formula; numbers stay numbers.
-class TCsvWriter
+class TCsvWriter : public TSheetWriter
 {
 public:
-    explicit TCsvWriter(QIODevice *device);
+    // Without the mark for a pipe, whose reader is a program.
+    explicit TCsvWriter(QIODevice *device, bool byteOrderMark = true);
 
-    // Writes one line; false when the device refused the bytes.
-    bool WriteLine(const QStringList &fields);
-    bool WriteLine(const QVariantList &values);
+    bool WriteLine(const QStringList &fields) override;
+    bool WriteLine(const QVariantList &values) override;
+    void SetDecimals(int column, int decimals) override { FDecimals.insert(column, decimals); }
+    bool Finish() override { return true; }
+    QString Error() const override { return FDevice->errorString(); }
 
     static QString Field(const QString &text);
     static QString Line(const QStringList &fields);
@@ -28,4 +31,6 @@ public:
 
 private:
     QIODevice *FDevice;
+    bool FByteOrderMark;
+    QHash<int, int> FDecimals;
 };

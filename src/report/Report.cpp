@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "CsvWriter.h"
 #include "ReportCsv.h"
 #include "ReportDataSet.h"
 #include "ReportDesignReader.h"
@@ -8,6 +9,7 @@
 #include "ReportOutput.h"
 #include "ReportPreview.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QLocale>
 
@@ -80,9 +82,21 @@ const QList<TPreparedPage> &TReport::Prepare()
     return m_pages;
 }
 
+void TReport::WriteSheet(TSheetWriter &sheet) const
+{
+    if (m_sheetSource)
+        m_sheetSource(sheet);
+    else
+        TReportCsv::Write(*this, sheet);
+}
+
 QByteArray TReport::ToCsv() const
 {
-    return m_csvSource ? m_csvSource() : TReportCsv::FromDesign(*this);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TCsvWriter csv(&buffer);
+    WriteSheet(csv);
+    return buffer.data();
 }
 
 std::unique_ptr<TReportPreview> TReport::CreatePreview(QWidget *parent)
@@ -90,7 +104,7 @@ std::unique_ptr<TReportPreview> TReport::CreatePreview(QWidget *parent)
     Prepare();
     auto preview = std::make_unique<TReportPreview>(m_pages, parent);
     preview->SetTitle(m_title);
-    preview->SetCsv([this] { return ToCsv(); });
+    preview->SetSheet([this](TSheetWriter &sheet) { WriteSheet(sheet); });
     return preview;
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class TSheetWriter;
+
 class QWidget;
 class TReportDataSet;
 class TReportPreview;
@@ -53,10 +55,11 @@ public:
     const QList<TPreparedPage> &Prepare();
     const QList<TPreparedPage> &Pages() const { return m_pages; }
 
-    // The spreadsheet the CSV export writes: the caller's own, when it has
-    // one for the same rows, else the master band's data (TReportCsv).
-    void SetCsvSource(std::function<QByteArray()> source) { m_csvSource = std::move(source); }
-    // Throws EReportError.
+    // The spreadsheet the CSV or .xlsx export writes: the caller's own, when
+    // it has one for the same rows, else the master band's data (TReportCsv).
+    void SetSheetSource(std::function<void(TSheetWriter &)> source) { m_sheetSource = std::move(source); }
+    // Both throw EReportError.
+    void WriteSheet(TSheetWriter &sheet) const;
     QByteArray ToCsv() const;
 
     // The preview of freshly prepared pages, with this report's title and CSV;
@@ -80,5 +83,5 @@ private:
     QString m_title = QStringLiteral("Relatório");
     QList<TPreparedPage> m_pages;
     bool m_prepared = false;
-    std::function<QByteArray()> m_csvSource;
+    std::function<void(TSheetWriter &)> m_sheetSource;
 };

@@ -1,12 +1,10 @@
 #include "ReportCsv.h"
 
-#include "CsvWriter.h"
 #include "Report.h"
 #include "ReportDataSet.h"
 #include "ReportError.h"
 #include "ReportExpression.h"
-
-#include <QBuffer>
+#include "SheetWriter.h"
 
 #include <algorithm>
 
@@ -79,11 +77,11 @@ QString ColumnOf(const TReportDataSet &dataSet, const QString &field)
 
 } // namespace
 
-QByteArray TReportCsv::FromDesign(const TReport &report)
+void TReportCsv::Write(const TReport &report, TSheetWriter &sheet)
 {
     const TReportBand *master = report.Design().Band(TBandKind::MasterData);
     if (!master || master->DataSet.isEmpty())
-        throw EReportError(QStringLiteral("O relatório não tem dados para exportar em CSV."));
+        throw EReportError(QStringLiteral("O relatório não tem dados para exportar em planilha."));
     const TReportDataSet *dataSet = report.DataSet(master->DataSet);
     if (!dataSet)
         throw EReportError(QStringLiteral("O conjunto de dados \"%1\" não foi fornecido.").arg(master->DataSet));
@@ -112,16 +110,14 @@ QByteArray TReportCsv::FromDesign(const TReport &report)
         }
     }
 
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TCsvWriter csv(&buffer);
-    csv.WriteLine(names);
+    bool ok = sheet.WriteLine(names);
     QVariantList values;
-    for (int row = 0; row < dataSet->RowCount(); ++row) {
+    for (int row = 0; ok && row < dataSet->RowCount(); ++row) {
         values.clear();
         for (const TCsvColumn &column : std::as_const(columns))
             values << dataSet->Value(row, column.Field);
-        csv.WriteLine(values);
+        ok = sheet.WriteLine(values);
     }
-    return buffer.data();
+    if (!ok)
+        throw EReportError(QStringLiteral("Não foi possível montar a planilha do relatório: %1").arg(sheet.Error()));
 }

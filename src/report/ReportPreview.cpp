@@ -8,10 +8,13 @@
 #include "ReportPageView.h"
 #include "ReportPreparedFile.h"
 #include "ReportPrintDialog.h"
+#include "SheetWriter.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +30,7 @@
 namespace {
 
 const QList<qreal> kZoomSteps{0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
+const QString PlanilhaExcel = QStringLiteral("Planilha do Excel (*.xlsx)");
 
 // The print service may take its few seconds; the operator sees why.
 class TWaitCursor
@@ -281,7 +285,7 @@ bool TReportPreview::OpenPrepared(const QString &path)
     return Attempt(
         [&] {
             ShowPages(TReportPreparedFile::Load(path));
-            m_csv = nullptr; // the report's data are not those of the file's pages
+            m_sheet = nullptr; // the report's data are not those of the file's pages
         },
         QStringLiteral("Aberto: %1").arg(path));
 }
@@ -305,11 +309,19 @@ bool TReportPreview::Export(TReportExport kind, const QString &path)
             case TReportExport::Printer:
                 TReportOutput::WriteFile(path, TReportOutput::PrinterBytes(m_pages, m_codePage));
                 break;
-            case TReportExport::Csv:
-                if (!m_csv)
-                    throw EReportError(QStringLiteral("Este relatório não tem dados para exportar em CSV."));
-                TReportOutput::WriteFile(path, m_csv());
+            case TReportExport::Csv: {
+                if (!m_sheet)
+                    throw EReportError(QStringLiteral("Este relatório não tem dados para exportar em planilha."));
+                QBuffer buffer;
+                buffer.open(QIODevice::WriteOnly);
+                const auto sheet = TSheetWriter::ForFile(path, &buffer);
+                m_sheet(*sheet);
+                if (!sheet->Finish())
+                    throw EReportError(
+                        QStringLiteral("Não foi possível montar a planilha do relatório: %1").arg(sheet->Error()));
+                TReportOutput::WriteFile(path, buffer.data());
                 break;
+            }
             }
         },
         QStringLiteral("Exportado: %1").arg(path));
@@ -407,10 +419,14 @@ void TReportPreview::ExportWithDialog(TReportExport kind)
         filter = QStringLiteral("Impressora matricial (*.prn)");
         break;
     case TReportExport::Csv:
-        filter = QStringLiteral("Planilha CSV (*.csv)");
+        filter = QStringLiteral("Planilha CSV (*.csv);;") + PlanilhaExcel;
         break;
     }
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar relatório"), QString(), filter);
+    QString chosen;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar relatório"), QString(), filter, &chosen);
+    // The type chosen in the dialog counts when the name says none.
+    if (!path.isEmpty() && chosen == PlanilhaExcel && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xlsx");
     if (!path.isEmpty())
         Export(kind, path);
 }

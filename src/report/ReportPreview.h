@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class TSheetWriter;
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -32,7 +34,8 @@ public:
     void SetCodePage(const QString &codePage) { m_codePage = codePage; }
     // The report's data as CSV, for the CSV export; without it (or for pages
     // opened from a file, which carry no data) that export says so.
-    void SetCsv(std::function<QByteArray()> csv) { m_csv = std::move(csv); }
+    // The spreadsheet of the report's data, CSV or .xlsx by the file's name.
+    void SetSheet(std::function<void(TSheetWriter &)> sheet) { m_sheet = std::move(sheet); }
 
     const QList<TPreparedPage> &Pages() const { return m_pages; }
     int PageCount() const { return int(m_pages.size()); }
@@ -70,7 +73,7 @@ private:
     int m_current = -1;
     QString m_title = QStringLiteral("Relatório");
     QString m_codePage;
-    std::function<QByteArray()> m_csv;
+    std::function<void(TSheetWriter &)> m_sheet;
     TReportMatch m_match;
 
     TReportPageView *m_view = nullptr;

@@ -12,6 +12,7 @@ deb="$(ls "$tmp"/pacote/*.deb)"
 # Read whole before matching: grep -q closing the pipe early fails it under pipefail.
 info="$(dpkg-deb --info "$deb")"
 grep -q "Depends:.*libqt6widgets6" <<<"$info" || { echo "FAIL: the package does not depend on Qt"; echo "$info"; exit 1; }
+grep -q "Depends:.*libxlsxwriter4" <<<"$info" || { echo "FAIL: the package does not depend on libxlsxwriter"; echo "$info"; exit 1; }
 dpkg-deb -x "$deb" "$tmp/raiz"
 if find "$tmp/raiz" -name '* *' | grep -q .; then
   echo "FAIL: installed file names with blanks:"; find "$tmp/raiz" -name '* *'; exit 1

@@ -259,7 +259,7 @@ private slots:
         QFile csv(destino);
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QList<QByteArray> linhas = csv.readAll().split('\n');
-        QCOMPARE(linhas.value(0), QByteArray("C\xc3\xb3" "digo do Item;Descri\xc3\xa7\xc3\xa3o do Item;Un;Contado;Saldo;"
+        QCOMPARE(linhas.value(0), QByteArray("\xEF\xBB\xBF" "C\xc3\xb3" "digo do Item;Descri\xc3\xa7\xc3\xa3o do Item;Un;Contado;Saldo;"
                                              "Diferen\xc3\xa7" "a;Custo Unit\xc3\xa1rio;Valor da Diferen\xc3\xa7" "a\r"));
         QCOMPARE(linhas.value(3), QByteArray("R;ITEM R;UN;0,000;4,000;-4,000;7,123;-28,49\r"));
 

@@ -3,6 +3,7 @@
 
 #include "ErroDados.h"
 #include "Exportacao.h"
+#include "PlanilhaXlsx.h"
 #include "PxLib.h"
 #include "TabelaParadox.h"
 #include "UnidadeTeste.h"
@@ -74,11 +75,30 @@ private slots:
         QCOMPARE(t.Exportar(QStringLiteral("contagem.csv")).Linhas, 2);
         QFile f(t.saida.filePath(QStringLiteral("contagem.csv")));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()),
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(QString::fromUtf8(bytes.mid(3)),
                  QStringLiteral("Numero do Lancamento;Sequencia;Codigo da Empresa;Data_Inclusao;Codigo do Item;Descricao do Item;"
                                 "Unidade;Quantidade;Codigo de Barras;Custo Unitario\r\n"
                                 "000010;1;001;15/05/2014;12345;\"CANETA \"\"AZUL\"\"; FINA\";UN;2,5;7891000100103;1,234\r\n"
                                 "000010;2;001;15/05/2014;A1;CADERNO;PC;3;;0\r\n"));
+
+        QCOMPARE(t.Exportar(QStringLiteral("contagem.xlsx")).Linhas, 2);
+        const QJsonArray linhas = LerXlsx(t.saida.filePath(QStringLiteral("contagem.xlsx"))).value(QStringLiteral("linhas")).toArray();
+        QCOMPARE(linhas.size(), 3);
+        const QJsonArray caneta = linhas.at(1).toArray();
+        const auto tipo = [&](int c) { return caneta.at(c).toObject().value(QStringLiteral("t")).toString(); };
+        const auto valor = [&](int c) { return caneta.at(c).toObject().value(QStringLiteral("v")); };
+        QCOMPARE(valor(0).toString(), QStringLiteral("000010"));
+        QCOMPARE(valor(2).toString(), QStringLiteral("001"));
+        QCOMPARE(tipo(3), QStringLiteral("d"));
+        QCOMPARE(valor(3).toString(), QStringLiteral("2014-05-15T00:00:00"));
+        QCOMPARE(valor(5).toString(), QStringLiteral("CANETA \"AZUL\"; FINA"));
+        QCOMPARE(tipo(7), QStringLiteral("n"));
+        QCOMPARE(valor(7).toDouble(), 2.5);
+        QCOMPARE(tipo(8), QStringLiteral("s"));
+        QCOMPARE(valor(8).toString(), QStringLiteral("7891000100103"));
+        QCOMPARE(valor(9).toDouble(), 1.234);
     }
 
     // The two tables with the family's fields, protected, holding this count only.

@@ -4,6 +4,7 @@
 
 #include "ErroDados.h"
 #include "CsvWriter.h"
+#include "PlanilhaXlsx.h"
 #include "ParadoxCsv.h"
 #include "TabelaParadox.h"
 
@@ -83,7 +84,9 @@ QString Csv(const QString &arquivo)
     QBuffer b;
     b.open(QIODevice::WriteOnly);
     ParadoxCsv::Gravar(arquivo, b);
-    return QString::fromUtf8(b.data());
+    // The byte-order mark first, then the text.
+    const QByteArray bytes = b.data();
+    return bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : QStringLiteral("(sem BOM) ") + QString::fromUtf8(bytes);
 }
 
 QByteArray Conteudo(const QString &arquivo)
@@ -565,11 +568,31 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         QFile f(saida);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()), CabecalhoCsv + LinhaCsv);
+        QCOMPARE(f.readAll(), "\xEF\xBB\xBF" + (CabecalhoCsv + LinhaCsv).toUtf8());
 
         p.start(QStringLiteral(TAVO_DADOS_EXE), {QStringLiteral("paradox"), arquivo});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), CabecalhoCsv + LinhaCsv);
+
+        const QString xlsx = dir.filePath(QStringLiteral("todos.xlsx"));
+        p.start(QStringLiteral(TAVO_DADOS_EXE), {QStringLiteral("paradox"), arquivo, xlsx});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QJsonArray planilha = LerXlsx(xlsx).value(QStringLiteral("linhas")).toArray();
+        QCOMPARE(planilha.size(), 2);
+        QCOMPARE(planilha.at(0).toArray().at(2).toObject().value(QStringLiteral("v")).toString(), QStringLiteral("Preço"));
+        const QJsonArray linha = planilha.at(1).toArray();
+        const auto celula = [&](int c) { return linha.at(c).toObject(); };
+        QCOMPARE(celula(0).value(QStringLiteral("v")).toString(), QStringLiteral("Ação Ñandú café"));
+        QCOMPARE(celula(1).value(QStringLiteral("t")).toString(), QStringLiteral("n"));
+        QCOMPARE(celula(1).value(QStringLiteral("v")).toDouble(), 3.25);
+        QCOMPARE(celula(3).value(QStringLiteral("v")).toDouble(), -7.0);
+        QVERIFY(celula(6).value(QStringLiteral("v")).isNull());
+        QCOMPARE(celula(7).value(QStringLiteral("t")).toString(), QStringLiteral("d"));
+        QCOMPARE(celula(7).value(QStringLiteral("v")).toString(), QStringLiteral("2014-02-03T00:00:00"));
+        QCOMPARE(celula(8).value(QStringLiteral("v")).toString(), QStringLiteral("13:45:30"));
+        QCOMPARE(celula(9).value(QStringLiteral("v")).toString(), QStringLiteral("2014-02-03T08:00:05"));
+        QCOMPARE(celula(13).value(QStringLiteral("t")).toString(), QStringLiteral("s"));
 
         const QString outra = dir.filePath(QStringLiteral("falta.csv"));
         p.start(QStringLiteral(TAVO_DADOS_EXE), {QStringLiteral("paradox"), dir.filePath(QStringLiteral("FALTA.DB")), outra});

@@ -3,6 +3,7 @@
 
 #include "CustoUnitario.h"
 #include "Divergencias.h"
+#include "PlanilhaXlsx.h"
 #include "RelatorioDivergencias.h"
 #include "Report.h"
 #include "ReportPreview.h"
@@ -292,7 +293,7 @@ private slots:
         Loja_Contada(u);
         QBuffer buffer;
         QVERIFY(buffer.open(QIODevice::WriteOnly));
-        QVERIFY(TRelatorioDivergencias::GravarCsv(&buffer, Divergencias::Calcular(u.Sessao(), Loja, Dia)));
+        QVERIFY(TRelatorioDivergencias::GravarArquivo(&buffer, QStringLiteral("d.csv"), Divergencias::Calcular(u.Sessao(), Loja, Dia)));
         CompararComEsperado(buffer.data(), QStringLiteral("divergencias.csv"));
     }
 
@@ -321,11 +322,22 @@ private slots:
             return Dados({QStringLiteral("divergencias"), u.Raiz(), Loja, QStringLiteral("15/05/2014"),
                           saida.filePath(arquivo), QStringLiteral("--config"), ini});
         };
-        for (const char *nome : {"d.csv", "d.prn", "d.txt", "d.pdf"}) {
+        for (const char *nome : {"d.csv", "d.xlsx", "d.prn", "d.txt", "d.pdf"}) {
             const TSaida s = rodar(QString::fromLatin1(nome));
             QVERIFY2(s.codigo == 0, qPrintable(QString::fromLatin1(nome) + QStringLiteral(": ") + s.erro));
         }
         CompararComEsperado(Ler(saida.filePath(QStringLiteral("d.csv"))), QStringLiteral("divergencias.csv"));
+        // The workbook: the same rows, codes as text, quantities and money as numbers.
+        const QJsonArray planilha = LerXlsx(saida.filePath(QStringLiteral("d.xlsx"))).value(QStringLiteral("linhas")).toArray();
+        QCOMPARE(planilha.size(), Ler(saida.filePath(QStringLiteral("d.csv"))).count('\n'));
+        QCOMPARE(planilha.at(0).toArray().at(5).toObject().value(QStringLiteral("v")).toString(), QStringLiteral("Diferença"));
+        const QJsonArray acucar = planilha.at(4).toArray();
+        QCOMPARE(acucar.at(0).toObject().value(QStringLiteral("t")).toString(), QStringLiteral("s"));
+        QCOMPARE(acucar.at(0).toObject().value(QStringLiteral("v")).toString(), QStringLiteral("D"));
+        QCOMPARE(acucar.at(5).toObject().value(QStringLiteral("v")).toDouble(), -4.0);
+        QCOMPARE(acucar.at(5).toObject().value(QStringLiteral("f")).toString(), QStringLiteral("0.000"));
+        QCOMPARE(acucar.at(7).toObject().value(QStringLiteral("t")).toString(), QStringLiteral("n"));
+        QCOMPARE(acucar.at(7).toObject().value(QStringLiteral("f")).toString(), QStringLiteral("0.00"));
         // The preview's CSV export writes the command's bytes.
         TRelatorioDivergencias relatorio(Loja, TRelatorioDivergencias::NomeEmpresa(u.Sessao(), Loja), Dia,
                                          Divergencias::Calcular(u.Sessao(), Loja, Dia));

@@ -1,6 +1,7 @@
 // The preview window, headless: its commands, navigation, find, zoom, and the
 // files it writes; the print dialog's choices and what it remembers of them.
 #include "InventarioFixture.h"
+#include "PlanilhaXlsx.h"
 #include "Report.h"
 #include "ReportCodePage.h"
 #include "ReportMemoryDataSet.h"
@@ -8,6 +9,7 @@
 #include "ReportPreparedFile.h"
 #include "ReportPreview.h"
 #include "ReportPrintDialog.h"
+#include "SheetWriter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -247,15 +249,33 @@ void TstReportPreview::ExportsTheReportDataAsCsv()
         const auto preview = report.CreatePreview(nullptr);
         QVERIFY2(preview->Export(TReportExport::Csv, path), qPrintable(preview->StatusText()));
     }
-    QCOMPARE(ReadFile(path), QStringLiteral("CDO. ITEM;DESCRICAO DO ITEM;UN;QTD;COD. BARRAS\r\n"
+    QCOMPARE(ReadFile(path), QStringLiteral("\uFEFFCDO. ITEM;DESCRICAO DO ITEM;UN;QTD;COD. BARRAS\r\n"
                                             "000123;ARROZ TIPO 1 5KG;UN;2;7891234567890\r\n"
                                             "000456;FEIJÃO CARIOCA 1KG;PC;5;7899876543210\r\n")
                                  .toUtf8());
+    // The same as a workbook: codes and barcodes as text, quantities as numbers.
+    const QString xlsx = dir.filePath(QStringLiteral("x.xlsx"));
+    {
+        const auto preview = report.CreatePreview(nullptr);
+        QVERIFY2(preview->Export(TReportExport::Csv, xlsx), qPrintable(preview->StatusText()));
+    }
+    const QJsonArray rows = LerXlsx(xlsx).value(QStringLiteral("linhas")).toArray();
+    QCOMPARE(rows.size(), 3);
+    const QJsonArray feijao = rows.at(2).toArray();
+    QCOMPARE(feijao.at(0).toObject().value(QStringLiteral("v")).toString(), QStringLiteral("000456"));
+    QCOMPARE(feijao.at(1).toObject().value(QStringLiteral("v")).toString(), QStringLiteral("FEIJÃO CARIOCA 1KG"));
+    QCOMPARE(feijao.at(3).toObject().value(QStringLiteral("t")).toString(), QStringLiteral("n"));
+    QCOMPARE(feijao.at(3).toObject().value(QStringLiteral("v")).toDouble(), 5.0);
+    QCOMPARE(feijao.at(4).toObject().value(QStringLiteral("t")).toString(), QStringLiteral("s"));
+    QCOMPARE(feijao.at(4).toObject().value(QStringLiteral("v")).toString(), QStringLiteral("7899876543210"));
 
-    report.SetCsvSource([] { return QByteArrayLiteral("Código;Qtd\r\n000123;2\r\n"); });
+    report.SetSheetSource([](TSheetWriter &sheet) {
+        sheet.WriteLine(QStringList{QStringLiteral("Código"), QStringLiteral("Qtd")});
+        sheet.WriteLine(QVariantList{QStringLiteral("000123"), 2});
+    });
     const auto preview = report.CreatePreview(nullptr);
     QVERIFY(preview->Export(TReportExport::Csv, path));
-    QCOMPARE(ReadFile(path), QByteArrayLiteral("Código;Qtd\r\n000123;2\r\n"));
+    QCOMPARE(ReadFile(path), QByteArrayLiteral("\xEF\xBB\xBF" "Código;Qtd\r\n000123;2\r\n"));
 }
 
 // Columns left to right whatever order the cells are written in; headings
@@ -279,7 +299,7 @@ void TstReportPreview::CsvFollowsTheMasterBand()
                                        "text col=10 line=0 width=8 |un.|\n"
                                        "text col=0 line=0 width=8 |[ds.\"Codigo\"]|\n"));
     report.AddDataSet(&data);
-    QCOMPARE(report.ToCsv(), QByteArrayLiteral("CÓDIGO;Preco;Data\r\n"
+    QCOMPARE(report.ToCsv(), QByteArrayLiteral("\xEF\xBB\xBF" "CÓDIGO;Preco;Data\r\n"
                                                "\"A;1\";1,5;05/03/2024\r\n"
                                                "\"B\"\"\";2;\r\n"));
 
@@ -294,7 +314,7 @@ void TstReportPreview::CsvNeedsTheReportData()
     const QString path = dir.filePath(QStringLiteral("x.csv"));
     TReportPreview bare(m_pages);
     QVERIFY(!bare.Export(TReportExport::Csv, path));
-    QCOMPARE(bare.StatusText(), QStringLiteral("Este relatório não tem dados para exportar em CSV."));
+    QCOMPARE(bare.StatusText(), QStringLiteral("Este relatório não tem dados para exportar em planilha."));
     QVERIFY(!QFile::exists(path));
 
     TInventarioFixture fixture;

@@ -25,6 +25,7 @@ const char *const TextoUso =
     "  contra o saldo em estoque do mês: item a item, contado, saldo, diferença,\n"
     "  custo unitário e valor da diferença, também os itens com saldo que ninguém contou.\n"
     "    .csv  planilha (UTF-8, \";\", vírgula decimal)\n"
+    "    .xlsx planilha do Excel\n"
     "    .prn  os bytes da impressora matricial (CP850)\n"
     "    .txt  o texto das páginas (UTF-8)\n"
     "    .pdf  as páginas em PDF\n"
@@ -44,10 +45,10 @@ int Falha(const QString &problema)
     return Comando::Falha(Nome, problema);
 }
 
-void GravarCsv(const QString &saida, const std::vector<TDivergencia> &linhas)
+void GravarPlanilha(const QString &saida, const std::vector<TDivergencia> &linhas)
 {
     QSaveFile arquivo(saida);
-    if (!arquivo.open(QIODevice::WriteOnly) || !TRelatorioDivergencias::GravarCsv(&arquivo, linhas)
+    if (!arquivo.open(QIODevice::WriteOnly) || !TRelatorioDivergencias::GravarArquivo(&arquivo, saida, linhas)
         || !arquivo.commit())
         throw EReportError(QStringLiteral("não foi possível gravar %1: %2")
                                .arg(QDir::toNativeSeparators(saida), arquivo.errorString()));
@@ -79,9 +80,10 @@ int ComandoDivergencias::Executar(int argc, char *argv[])
         return Uso(QStringLiteral("falta a EMPRESA"));
     if (!data.isValid())
         return Uso(QStringLiteral("data inválida: \"%1\" (use dd/mm/aaaa)").arg(args.at(2)));
-    if (extensao != QLatin1String("csv") && extensao != QLatin1String("prn") && extensao != QLatin1String("txt")
-        && extensao != QLatin1String("pdf"))
-        return Uso(QStringLiteral("extensão de SAIDA desconhecida: \"%1\" (use .csv, .prn, .txt ou .pdf)").arg(saida));
+    const bool planilha = extensao == QLatin1String("csv") || extensao == QLatin1String("xlsx");
+    if (!planilha && extensao != QLatin1String("prn") && extensao != QLatin1String("txt") && extensao != QLatin1String("pdf"))
+        return Uso(
+            QStringLiteral("extensão de SAIDA desconhecida: \"%1\" (use .csv, .xlsx, .prn, .txt ou .pdf)").arg(saida));
     if (const int codigo = Comando::ExigirPasta(Nome, pasta); codigo >= 0)
         return codigo;
 
@@ -90,8 +92,8 @@ int ComandoDivergencias::Executar(int argc, char *argv[])
         Comando::AbrirSessao(sessao, pasta, config);
         const std::vector<TDivergencia> linhas = Divergencias::Calcular(sessao, empresa, data);
         int paginas = 0;
-        if (extensao == QLatin1String("csv")) {
-            GravarCsv(saida, linhas);
+        if (planilha) {
+            GravarPlanilha(saida, linhas);
         } else {
             TRelatorioDivergencias relatorio(empresa, TRelatorioDivergencias::NomeEmpresa(sessao, empresa), data, linhas);
             if (!relatorio.CarregarDesenho())

@@ -19,6 +19,7 @@ const char *const TextoUso =
     "\n"
     "  Leva a contagem NUMERO da EMPRESA, da unidade em PASTA, para fora:\n"
     "    SAIDA.csv  as linhas da contagem em CSV (UTF-8, \";\", vírgula decimal, dd/mm/aaaa)\n"
+    "    SAIDA.xlsx as mesmas linhas numa planilha do Excel\n"
     "    SAIDA      uma pasta (criada se faltar) com TAB_INVC.DB e TAB_INVI.DB em Paradox,\n"
     "               com os campos da família e a senha das tabelas (SENHA de --config)\n"
     "  Tabelas de contagem já presentes na pasta nunca são substituídas.\n";

@@ -1,6 +1,7 @@
 #include "ComandoParadox.h"
 
 #include "Comando.h"
+#include "CsvWriter.h"
 #include "ErroDados.h"
 #include "ParadoxCsv.h"
 
@@ -13,11 +14,12 @@
 namespace {
 
 const char *const TextoUso =
-    "Uso: tavo-dados paradox ARQUIVO.DB [SAIDA.csv] [--pagina-codigo NNN] [--senha SENHA]\n"
+    "Uso: tavo-dados paradox ARQUIVO.DB [SAIDA.csv|SAIDA.xlsx] [--pagina-codigo NNN] [--senha SENHA]\n"
     "\n"
     "  Grava a tabela Paradox ARQUIVO.DB (versões 3 a 7, todos os tipos de campo, memorandos\n"
     "  e binários do .MB ao lado) como CSV: UTF-8, \";\" entre os campos, vírgula decimal,\n"
-    "  datas dd/mm/aaaa, binários em base64, campos em branco vazios. Sem SAIDA, na saída\n"
+    "  datas dd/mm/aaaa, binários em base64, campos em branco vazios; SAIDA.xlsx, como planilha\n"
+    "  do Excel (textos como texto, números como números, datas como datas). Sem SAIDA, na saída\n"
     "  padrão. Os textos são lidos na página de código da tabela, ou na NNN dada (850, 1252...)\n"
     "  quando a tabela não diz a sua ou diz a errada. Tabelas protegidas são lidas sem a senha;\n"
     "  dada a SENHA, ela é conferida com a da tabela.\n";
@@ -68,15 +70,18 @@ int Executar(int argc, char *argv[])
             QFile saida;
             if (!saida.open(stdout, QIODevice::WriteOnly))
                 return Comando::Falha(Nome, QStringLiteral("não foi possível escrever na saída padrão"));
-            ParadoxCsv::Gravar(args.at(0), saida, leitura);
+            // A pipe feeds a program, which wants no byte-order mark.
+            TCsvWriter csv(&saida, false);
+            ParadoxCsv::Gravar(args.at(0), csv, leitura);
             return 0;
         }
-        // The CSV appears whole or not at all.
+        // The file appears whole or not at all.
         QSaveFile saida(args.at(1));
         if (!saida.open(QIODevice::WriteOnly))
             return Comando::Falha(Nome, QStringLiteral("não foi possível criar %1: %2")
                                             .arg(QDir::toNativeSeparators(args.at(1)), saida.errorString()));
-        const int registros = ParadoxCsv::Gravar(args.at(0), saida, leitura);
+        const auto planilha = TSheetWriter::ForFile(args.at(1), &saida);
+        const int registros = ParadoxCsv::Gravar(args.at(0), *planilha, leitura);
         if (!saida.commit())
             return Comando::Falha(Nome, QStringLiteral("não foi possível gravar %1: %2")
                                             .arg(QDir::toNativeSeparators(args.at(1)), saida.errorString()));

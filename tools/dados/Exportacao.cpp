@@ -1,9 +1,9 @@
 #include "Exportacao.h"
 
-#include "CsvWriter.h"
 #include "ErroDados.h"
 #include "PxLib.h"
 #include "Session.h"
+#include "SheetWriter.h"
 #include "Tabelas.h"
 
 #include <QDir>
@@ -43,19 +43,45 @@ TResultSet Ler(TSession &sessao, const TTableDef &def, const QString &onde, cons
     return sessao.Select(sql, QStringLiteral("N_ESTOQUE"));
 }
 
-void GravarCsv(const TTableDef &def, const TResultSet &linhas, const QString &saida)
+// Each value as its field's type: codes as text whatever the database gave.
+QVariant ComoCampo(const TFieldDef &campo, const QVariant &valor)
+{
+    if (valor.isNull())
+        return QVariant();
+    switch (campo.DataType) {
+    case TFieldType::ftString:
+    case TFieldType::ftMemo:
+        return valor.toString();
+    case TFieldType::ftDate:
+        return valor.toDate();
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+        return valor.toDouble();
+    }
+    return valor;
+}
+
+void GravarPlanilha(const TTableDef &def, const TResultSet &linhas, const QString &saida)
 {
     QSaveFile f(saida);
     if (!f.open(QIODevice::WriteOnly))
         throw EDados(QStringLiteral("não foi possível criar %1: %2").arg(QDir::toNativeSeparators(saida), f.errorString()));
-    TCsvWriter csv(&f);
+    const auto planilha = TSheetWriter::ForFile(saida, &f);
     QStringList nomes;
     for (const TFieldDef &c : def.Fields)
         nomes << c.Name;
-    bool ok = csv.WriteLine(nomes);
-    for (const QVariantList &linha : linhas.Rows)
-        ok = ok && csv.WriteLine(linha);
-    if (!ok || !f.commit())
+    bool ok = planilha->WriteLine(nomes);
+    QVariantList valores;
+    for (const QVariantList &linha : linhas.Rows) {
+        valores.clear();
+        for (qsizetype i = 0; i < linha.size(); ++i)
+            valores << (i < def.Fields.size() ? ComoCampo(def.Fields.at(i), linha.at(i)) : linha.at(i));
+        ok = ok && planilha->WriteLine(valores);
+    }
+    ok = ok && planilha->Finish();
+    if (!ok)
+        throw EDados(QStringLiteral("não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(saida), planilha->Error()));
+    if (!f.commit())
         throw EDados(QStringLiteral("não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(saida), f.errorString()));
 }
 
@@ -127,8 +153,8 @@ TResumoExportacao Exportar(TSession &sessao, const QString &empresa, const QStri
                                   QStringLiteral("Sequencia"));
     TResumoExportacao r;
     r.Linhas = int(linhas.Rows.size());
-    if (saida.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-        GravarCsv(lin, linhas, saida);
+    if (saida.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) || TSheetWriter::IsXlsx(saida)) {
+        GravarPlanilha(lin, linhas, saida);
         r.Arquivos << saida;
         return r;
     }

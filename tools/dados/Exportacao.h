@@ -1,6 +1,6 @@
 #pragma once
 
-// One count out of the drive: its lines as CSV, or its header and lines as
+// One count out of the drive: its lines as CSV or .xlsx, or its header and lines as
 // the family's TAB_INVC.DB and TAB_INVI.DB, written with pxlib.
 
 #include "FieldDef.h"
@@ -24,7 +24,7 @@ namespace Exportacao {
 QList<TCampoParadox> CamposParadox(const TTableDef &def);
 
 // Writes count `numero` of company `empresa`: to `saida` as CSV when it ends
-// in ".csv", else into the folder `saida` (made when missing) as
+// in ".csv", as a workbook when in ".xlsx", else into the folder `saida` (made when missing) as
 // TAB_INVC.DB and TAB_INVI.DB protected with `senha`. Throws EDados naming
 // the count, or the table, row and field of a value that does not fit;
 // nothing is left behind on failure, and existing tables are never replaced.

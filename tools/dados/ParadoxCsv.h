@@ -1,6 +1,6 @@
 #pragma once
 
-// Any Paradox table as CSV a pt_BR spreadsheet opens: the field names first,
+// Any Paradox table as a spreadsheet (CSV or .xlsx): the field names first,
 // then one line per record. Blank fields go as empty cells, blobs as base64,
 // BCD with its declared decimals, money to its four decimals at most.
 
@@ -9,11 +9,15 @@
 #include <QString>
 
 class QIODevice;
+class TSheetWriter;
 
 namespace ParadoxCsv {
 
-// Writes the table to `saida`; answers the number of records. Throws EDados
-// naming the file (and the record) when it cannot be read or written.
+// Writes the table to `planilha` and finishes it; answers the number of
+// records. Throws EDados naming the file (and the record) when it cannot be
+// read or written.
+int Gravar(const QString &arquivo, TSheetWriter &planilha, const TLeituraParadox &leitura = {});
+// The same as CSV.
 int Gravar(const QString &arquivo, QIODevice &saida, const TLeituraParadox &leitura = {});
 
 } // namespace ParadoxCsv
