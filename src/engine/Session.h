@@ -37,6 +37,8 @@ public:
 
     // Default: the embedded SQLite backend.
     void SetBackendFactory(BackendFactory factory);
+    // The factory in use, for one that wraps what it makes.
+    const BackendFactory &Factory() const { return m_factory; }
     // The shared PostgreSQL database instead, logged in with the table
     // password (AddPassword) when the session opens.
     void UseServer(const TServerSettings &settings);

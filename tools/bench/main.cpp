@@ -6,6 +6,7 @@
 // With --remocao only the 50,000-line count is grown and only its removals are
 // timed (more of them), for work on removals without the whole run.
 
+#include "BackendCronometrado.h"
 #include "Bibliot.h"
 #include "Bipe.h"
 #include "ConfiguracaoBanco.h"
@@ -14,6 +15,7 @@
 #include "Dialect.h"
 #include "DivergenciasForm.h"
 #include "EngineError.h"
+#include "PinturaCronometrada.h"
 #include "PostgresBackend.h"
 #include "Query.h"
 #include "RespondedorRoteirizado.h"
@@ -73,6 +75,19 @@ double TempoCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// With perf's control fifo in TAVO_PERF_CTL ("perf record -D -1 --control
+// fifo:CTL"), the profile holds only the reads into the largest count.
+void Perfil(const char *comando)
+{
+    const QByteArray fifo = qgetenv("TAVO_PERF_CTL");
+    if (fifo.isEmpty())
+        return;
+    if (FILE *f = std::fopen(fifo.constData(), "w")) {
+        std::fprintf(f, "%s\n", comando);
+        std::fclose(f);
+    }
+}
+
 double PicoMb()
 {
     rusage uso{};
@@ -85,6 +100,8 @@ bool g_soRemocao = false;
 // A read split in two: the key handler (line stored) and the repaint after it.
 std::vector<double> g_tecla;
 std::vector<double> g_pintura;
+// The session's backend, timing its statements for the store's breakdown.
+TBackendCronometrado *g_cronometro = nullptr;
 
 void Figura(const QString &chave, double valor)
 {
@@ -118,6 +135,35 @@ void Ler(TfrmTavoInventario &janela, const QString &texto)
     t.restart();
     QCoreApplication::processEvents(); // the window shows the line
     g_pintura.push_back(double(t.nsecsElapsed()) / 1e6);
+}
+
+// Where a read's time goes at the largest count: the store by statement
+// (what is left is the program's own work between them) and the repaint by
+// widget, each per read.
+void Decompor(const TPinturaCronometrada &pinturas, int leituras)
+{
+    double tecla = 0;
+    for (const double t : g_tecla)
+        tecla += t;
+    double pintura = 0;
+    for (const double t : g_pintura)
+        pintura += t;
+    std::printf("  gravação por leitura (ms):\n");
+    double instrucoes = 0;
+    if (g_cronometro)
+        for (const auto &[tipo, ms] : g_cronometro->Tempos()) {
+            std::printf("    %-26s %8.3f\n", qPrintable(tipo), ms / leituras);
+            instrucoes += ms;
+        }
+    std::printf("    %-26s %8.3f\n", "programa (fora do banco)", (tecla - instrucoes) / leituras);
+    std::printf("  pintura por leitura (ms, pixels):\n");
+    double pintado = 0;
+    for (const auto &[widget, parte] : pinturas.Partes()) {
+        std::printf("    %-26s %8.3f %9lld  (%d vezes)\n", qPrintable(widget), parte.Ms / leituras,
+                    parte.Pixels / leituras, parte.Vezes);
+        pintado += parte.Ms;
+    }
+    std::printf("    %-26s %8.3f\n", "resto (eventos, composição)", (pintura - pintado) / leituras);
 }
 
 // The floor: item look-up, balance look-up and one committed insert, with
@@ -277,6 +323,11 @@ QStringList CriarUnidade(const QString &raiz, const TConfiguracaoBanco &banco, i
 
     Unidade::RegistrarAliases(sessao, raiz);
     banco.Aplicar(sessao);
+    sessao.SetBackendFactory([fabrica = sessao.Factory()] {
+        auto cronometrado = std::make_unique<TBackendCronometrado>(fabrica());
+        g_cronometro = cronometrado.get();
+        return cronometrado;
+    });
     sessao.AddPassword(banco.Senha);
     sessao.Open();
     QStringList itens;
@@ -350,6 +401,11 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
         janela->act_Alterar->trigger();
 
         std::vector<double> leituras;
+        TPinturaCronometrada pinturas;
+        if (g_cronometro)
+            g_cronometro->Zerar();
+        if (tamanho == 50000)
+            Perfil("enable");
         for (int i = 0; i < leiturasPorTamanho; ++i) {
             const QString codigo = itens.at(sorteio() % itens.size());
             QElapsedTimer t;
@@ -357,6 +413,10 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
             Ler(*janela, codigo);
             leituras.push_back(double(t.nsecsElapsed()) / 1e6);
         }
+        if (tamanho == 50000)
+            Perfil("disable");
+        if (tamanho == 50000)
+            Decompor(pinturas, leiturasPorTamanho);
         linhas += leiturasPorTamanho;
         std::vector<double> remocoes;
         for (int i = 0; i < remocoesPorTamanho; ++i) {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Backend.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+
+// A backend that times each statement of the one it wraps, by kind (item
+// look-up, cost query, numbering, insert, commit...), so a read's store can
+// be split into where its time goes.
+class TBackendCronometrado final : public TBackend
+{
+public:
+    explicit TBackendCronometrado(std::unique_ptr<TBackend> real) : m_real(std::move(real)) {}
+
+    // Milliseconds by kind since the last Zerar.
+    const std::map<QString, double> &Tempos() const { return m_tempos; }
+    void Zerar() { m_tempos.clear(); }
+
+    const TDialect &Dialect() const override { return m_real->Dialect(); }
+    void Open(const QList<TAlias> &aliases, const QString &netDir, const QString &password) override
+    {
+        m_real->Open(aliases, netDir, password);
+    }
+    void Close() override { m_real->Close(); }
+    bool IsOpen() const override { return m_real->IsOpen(); }
+    TResultSet Select(const TBoundStatement &statement) override;
+    std::vector<qint64> SelectIds(const TBoundStatement &statement) override;
+    void SelectEach(const TBoundStatement &statement, const std::function<void(const TRowReader &)> &row) override;
+    std::vector<qint64> SelectWhole(const TBoundStatement &statement, int columns) override;
+    qint64 Execute(const TBoundStatement &statement) override;
+    qint64 Insert(const TBoundStatement &statement) override;
+    std::optional<TTableDef> Describe(const QString &alias, const QString &table) override
+    {
+        return m_real->Describe(alias, table);
+    }
+    void CreateTable(const QString &alias, const TTableDef &def) override { m_real->CreateTable(alias, def); }
+    void RequireEmptyStorage(const QList<QPair<QString, TTableDef>> &tables) override
+    {
+        m_real->RequireEmptyStorage(tables);
+    }
+    bool TryLockRecord(const QString &alias, const QString &table, qint64 recordId) override;
+    void UnlockRecord(const QString &alias, const QString &table, qint64 recordId) override;
+    void SetLocksLostHandler(std::function<void(const QStringList &)> handler) override
+    {
+        m_real->SetLocksLostHandler(std::move(handler));
+    }
+    void Begin() override;
+    void Commit() override;
+    void Rollback() override;
+
+private:
+    template <typename F>
+    auto Medir(const QString &tipo, F &&f);
+
+    std::unique_ptr<TBackend> m_real;
+    std::map<QString, double> m_tempos;
+};

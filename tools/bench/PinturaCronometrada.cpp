@@ -1,0 +1,33 @@
+#include "PinturaCronometrada.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QWidget>
+
+TPinturaCronometrada::TPinturaCronometrada(QObject *parent) : QObject(parent)
+{
+    qApp->installEventFilter(this);
+}
+
+bool TPinturaCronometrada::eventFilter(QObject *alvo, QEvent *evento)
+{
+    if (m_dentro || evento->type() != QEvent::Paint || !alvo->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(alvo);
+    QString nome = QString::fromLatin1(widget->metaObject()->className());
+    if (widget->parentWidget() && nome == QLatin1String("QWidget"))
+        nome = QString::fromLatin1(widget->parentWidget()->metaObject()->className()) + QStringLiteral("/viewport");
+    TParte &parte = m_partes[nome];
+    const QRect area = static_cast<QPaintEvent *>(evento)->region().boundingRect();
+    parte.Pixels += qint64(area.width()) * area.height();
+    ++parte.Vezes;
+    // The widget paints here, timed, inside the repaint that sent the event.
+    m_dentro = true;
+    QElapsedTimer t;
+    t.start();
+    QApplication::sendEvent(widget, evento);
+    parte.Ms += double(t.nsecsElapsed()) / 1e6;
+    m_dentro = false;
+    return true;
+}
