@@ -309,4 +309,11 @@ void TDM::tb_Tab_InvcAfterDelete(TTable &)
                            + QuotedStr(Num_Lancto) + QStringLiteral(") and ") + QStringLiteral("(Tab_invi.\"Codigo da Empresa\" = ")
                            + QuotedStr(Cod_Empresa) + QStringLiteral(") and ") + QStringLiteral("(Tab_invi.\"Data_Inclusao\" = ")
                            + QuotedStr(Data_Inclusao) + QStringLiteral(")"));
+    // The handhelds' read ids of the count go with it; a drive not yet
+    // brought up to date by tavo-dados has none.
+    if (m_sessao->TableDef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVR")))
+        TDados::SetComando(QStringLiteral("N_ESTOQUE"),
+                           QStringLiteral("delete from \":N_ESTOQUE:Tab_invr\" Tab_invr where (Tab_invr.\"Numero do Lancamento\" = ")
+                               + QuotedStr(Num_Lancto) + QStringLiteral(") and (Tab_invr.\"Codigo da Empresa\" = ")
+                               + QuotedStr(Cod_Empresa) + QStringLiteral(")"));
 }

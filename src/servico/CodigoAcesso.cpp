@@ -27,20 +27,17 @@ TCodigoAcesso::TCodigoAcesso(const QString &configurado)
     m_chaveSessoes = QMessageAuthenticationCode::hash(QByteArrayLiteral("tavo-servico: sessoes"), configurado.toUtf8(),
                                                       QCryptographicHash::Sha256);
     const QStringList partes = configurado.split(QLatin1Char('$'));
-    if (partes.first() == Prefixo) {
-        bool ok = false;
-        m_iteracoes = partes.value(1).toInt(&ok);
-        m_sal = QByteArray::fromBase64(partes.value(2).toLatin1());
-        m_hash = QByteArray::fromBase64(partes.value(3).toLatin1());
-        if (partes.size() != 4 || !ok || m_iteracoes < 1 || m_sal.isEmpty() || m_hash.size() != Tamanho)
-            throw EDados(QStringLiteral("ACESSO na seção [SERVICO] não é um hash válido; gere-o com tavo-servico --gerar-acesso"));
-        return;
-    }
-    // Kept hashed from the start: the code itself is not kept in memory.
-    m_claro = true;
-    m_sal = Aleatorio(16);
-    m_iteracoes = 1;
-    m_hash = Derivar(configurado);
+    // The code itself in the settings would be read by whoever reads the file.
+    if (partes.first() != Prefixo)
+        throw EDados(QStringLiteral("ACESSO na seção [SERVICO] não pode ser o código de acesso em texto claro. Gere a linha "
+                                    "com o hash do código (echo 'código da loja' | tavo-servico --gerar-acesso) e ponha-a no "
+                                    "lugar da atual."));
+    bool ok = false;
+    m_iteracoes = partes.value(1).toInt(&ok);
+    m_sal = QByteArray::fromBase64(partes.value(2).toLatin1());
+    m_hash = QByteArray::fromBase64(partes.value(3).toLatin1());
+    if (partes.size() != 4 || !ok || m_iteracoes < 1 || m_sal.isEmpty() || m_hash.size() != Tamanho)
+        throw EDados(QStringLiteral("ACESSO na seção [SERVICO] não é um hash válido; gere-o com tavo-servico --gerar-acesso"));
 }
 
 QByteArray TCodigoAcesso::Derivar(const QString &codigo) const

@@ -4,12 +4,13 @@
 #include <QString>
 
 // The shop's access code as the service keeps it: only a salted hash, never
-// the code. The settings may hold the code itself or, better, the hash that
-// Gerar writes ("pbkdf2-sha256$iteracoes$sal$hash", base64).
+// the code. The settings hold the hash that Gerar writes
+// ("pbkdf2-sha256$iteracoes$sal$hash", base64), never the code itself.
 class TCodigoAcesso
 {
 public:
-    // Throws EDados when a hash in the settings is malformed.
+    // Throws EDados when the settings hold the code in the clear or a
+    // malformed hash.
     explicit TCodigoAcesso(const QString &configurado);
 
     // Constant time on the hashes.
@@ -18,8 +19,6 @@ public:
     static QString Gerar(const QString &codigo, int iteracoes = 100000);
     // Compares in a time that does not depend on where they differ.
     static bool Iguais(const QByteArray &a, const QByteArray &b);
-    // Whether the settings hold the code in the clear.
-    bool EmTextoClaro() const { return m_claro; }
     // A key for signing sessions, from the settings as written: a new
     // access code ends every session.
     QByteArray ChaveSessoes() const { return m_chaveSessoes; }
@@ -31,5 +30,4 @@ private:
     int m_iteracoes = 1;
     QByteArray m_hash;
     QByteArray m_chaveSessoes;
-    bool m_claro = false;
 };

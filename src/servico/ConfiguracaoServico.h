@@ -4,7 +4,7 @@
 #include <QString>
 
 // The section "SERVICO" of the settings file:
-//   ACESSO       the shop's access code, or its hash as tavo-servico
+//   ACESSO       the hash of the shop's access code as tavo-servico
 //                --gerar-acesso writes it (pbkdf2-sha256$...)
 //   ENDERECO     address to listen on; every address when missing
 //   PORTA        8480 when missing

@@ -134,7 +134,8 @@ int main(int argc, char *argv[])
     TMensagens::SetResponder(&registro);
     try {
         TConfiguracaoServico servico = TConfiguracaoServico::Ler(config);
-        const bool claro = TCodigoAcesso(servico.Acesso).EmTextoClaro();
+        // Refuses the code in the clear before anything else starts.
+        TCodigoAcesso{servico.Acesso};
         const TConfiguracaoBanco banco = TConfiguracaoBanco::Ler(config);
         if (pasta.isEmpty()) {
             const TResolvedorUnidade resolvedor = TResolvedorUnidade::DoAmbiente(QProcessEnvironment::systemEnvironment());
@@ -170,8 +171,6 @@ int main(int argc, char *argv[])
         if (!servico.Https())
             saida << "Atenção: sem CERTIFICADO e CHAVE em [SERVICO], o serviço fala HTTP sem criptografia; "
                      "use-o só na rede da loja.\n";
-        if (claro)
-            saida << "Atenção: o ACESSO de [SERVICO] está em texto claro; troque-o pela linha de \"tavo-servico --gerar-acesso\".\n";
         saida << "Abra no coletor ou no celular:\n";
         for (const QString &url : Enderecos(servico, porta))
             saida << "  " << url << '\n';

@@ -69,6 +69,26 @@ struct TOutraEstacao
     void Liberar() { cabecalho->Cancel(); }
 };
 
+// A handheld's read id of a count, as the counting service stores it.
+void AdicionarId(TUnidadeTeste &u, const QString &id, const QString &numero, const QString &empresa = QStringLiteral("001"))
+{
+    TBackend &b = u.Sessao().Backend();
+    const TDialect &d = b.Dialect();
+    b.Execute({QStringLiteral("INSERT INTO %1 (\"Id da Leitura\", \"Numero do Lancamento\", \"Codigo da Empresa\") VALUES (%2, %3, %4)")
+                   .arg(d.TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVR")), d.Placeholder(0), d.Placeholder(1),
+                        d.Placeholder(2)),
+               {id, numero, empresa}});
+}
+
+// The desk's delete of a count, header and lines; false when it did not go.
+bool ExcluirContagem(const QString &numero)
+{
+    DM->tb_Tab_invi->Open();
+    DM->tb_Tab_invc->Open();
+    return DM->tb_Tab_invc->Locate(QStringLiteral("Numero do Lancamento"), QStringList{numero})
+           && DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar).Ok();
+}
+
 QStringList Textos(const TRespondedorRoteirizado &r)
 {
     QStringList textos;
@@ -388,29 +408,54 @@ private slots:
         // Read before the header's date changed: the cascade does not reach it.
         m.unidade.AdicionarLinha(TLinhaTeste(n, 3, QStringLiteral("001"), Dia.addDays(1), QStringLiteral("777"), 1));
         m.unidade.AdicionarLinha(TLinhaTeste(QStringLiteral("000043"), 1, QStringLiteral("001"), Dia, QStringLiteral("9"), 1));
-        DM->tb_Tab_invi->Open();
-        DM->tb_Tab_invc->Open();
-        QVERIFY(DM->tb_Tab_invc->Locate(QStringLiteral("Numero do Lancamento"), QStringList{n}));
-        QVERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar).Ok());
+        // The handhelds' read ids go with their count.
+        AdicionarId(m.unidade, QStringLiteral("h1-1"), n);
+        AdicionarId(m.unidade, QStringLiteral("h1-2"), n);
+        AdicionarId(m.unidade, QStringLiteral("h2-1"), QStringLiteral("000043"));
+        QVERIFY(ExcluirContagem(n));
         QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 2);
         QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVR")), 1);
         QVERIFY(m.respostas.Pedidos().empty());
         // A count without lines still goes, and its statement deletes nothing.
-        QVERIFY(DM->tb_Tab_invc->Locate(QStringLiteral("Numero do Lancamento"), QStringList{QStringLiteral("000043")}));
-        QVERIFY(DM->LockRecord(DM->tb_Tab_invc, TTipoNaveg::tnDeletar).Ok());
+        QVERIFY(ExcluirContagem(QStringLiteral("000043")));
         QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 1);
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVR")), 0);
     }
 
-    // The lines cannot be deleted: the header's delete is undone with them,
-    // and the data module shows nothing; it tells the caller why.
-    void exclusaoEmCascataQueFalhaDesfazTudo()
+    // A drive not yet brought up to date has no table of read ids: the
+    // count and its lines go all the same.
+    void exclusaoSemTabelaDeIds()
     {
         TModulo m;
         const QString n = QStringLiteral("000042");
         m.unidade.AdicionarContagem(TContagemTeste(n, QStringLiteral("001"), Dia));
         m.unidade.AdicionarLinha(TLinhaTeste(n, 1, QStringLiteral("001"), Dia, QStringLiteral("12345"), 2));
+        TBackend &b = m.unidade.Sessao().Backend();
+        b.Execute({QStringLiteral("DROP TABLE %1").arg(b.Dialect().TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVR"))), {}});
+        QVERIFY(ExcluirContagem(n));
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 0);
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 0);
+    }
+
+    // The lines cannot be deleted: the header's delete is undone with them,
+    // and the data module shows nothing; it tells the caller why.
+    void exclusaoEmCascataQueFalhaDesfazTudo_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::newRow("linhas") << QStringLiteral("TAB_INVI");
+        QTest::newRow("ids das leituras") << QStringLiteral("TAB_INVR");
+    }
+    void exclusaoEmCascataQueFalhaDesfazTudo()
+    {
+        QFETCH(QString, tabela);
+        TModulo m;
+        const QString n = QStringLiteral("000042");
+        m.unidade.AdicionarContagem(TContagemTeste(n, QStringLiteral("001"), Dia));
+        m.unidade.AdicionarLinha(TLinhaTeste(n, 1, QStringLiteral("001"), Dia, QStringLiteral("12345"), 2));
         m.unidade.AdicionarLinha(TLinhaTeste(n, 2, QStringLiteral("001"), Dia, QStringLiteral("777"), 3));
-        m.unidade.ImpedirExclusao(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI"));
+        AdicionarId(m.unidade, QStringLiteral("h1-1"), n);
+        m.unidade.ImpedirExclusao(QStringLiteral("N_ESTOQUE"), tabela);
         DM->tb_Tab_invi->Open();
         DM->tb_Tab_invc->Open();
         QVERIFY(DM->tb_Tab_invc->Locate(QStringLiteral("Numero do Lancamento"), QStringList{n}));
@@ -421,6 +466,7 @@ private slots:
         QVERIFY(!TBancoTeste::Preso(DM->Sessao()));
         QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC")), 1);
         QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVI")), 2);
+        QCOMPARE(m.unidade.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVR")), 1);
         QCOMPARE(DM->tb_Tab_invc->FieldByName(QStringLiteral("Numero do Lancamento"))->AsString(), n);
     }
 

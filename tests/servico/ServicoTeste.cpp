@@ -1,5 +1,6 @@
 #include "ServicoTeste.h"
 
+#include "CodigoAcesso.h"
 #include "Session.h"
 
 #include <QDeadlineTimer>
@@ -34,13 +35,15 @@ TServicoTeste::TServicoTeste()
     EscreverIni(0);
 }
 
-void TServicoTeste::EscreverIni(quint16 porta, const QString &mais)
+void TServicoTeste::EscreverIni(quint16 porta, const QString &mais, const QString &acesso)
 {
+    // Few rounds: the tests enter often, and the hash's strength is not what they test.
+    static const QString hash = TCodigoAcesso::Gerar(Codigo, 1000);
     unidade.Banco().EscreverConfiguracao(Ini);
     QFile f(Ini);
     if (f.open(QIODevice::Append))
         f.write(QStringLiteral("[SERVICO]\r\nACESSO=%1\r\nENDERECO=127.0.0.1\r\n%2%3")
-                    .arg(Codigo, porta ? QStringLiteral("PORTA=%1\r\n").arg(porta) : QString(), mais)
+                    .arg(acesso.isNull() ? hash : acesso, porta ? QStringLiteral("PORTA=%1\r\n").arg(porta) : QString(), mais)
                     .toUtf8());
 }
 

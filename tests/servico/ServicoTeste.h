@@ -4,7 +4,7 @@
 // its open counts 000010 (May 2014) and 000013 (June 2014) and a confirmed
 // one 000011; company 002 with its count 000012; operator 000123. Items
 // 12345 and A1 have a stock card, 99999 is inactive, C3 and D4 have none.
-// Its settings file holds the database and the access code.
+// Its settings file holds the database and the access code's hash.
 
 #include "UnidadeTeste.h"
 
@@ -25,9 +25,9 @@ struct TServicoTeste
 
     TServicoTeste();
 
-    // The settings: the database, the access code, 127.0.0.1 and `porta`,
-    // then `mais` (lines of [SERVICO]).
-    void EscreverIni(quint16 porta, const QString &mais = QString());
+    // The settings: the database, the access code's hash (or `acesso` as
+    // written), 127.0.0.1 and `porta`, then `mais` (lines of [SERVICO]).
+    void EscreverIni(quint16 porta, const QString &mais = QString(), const QString &acesso = QString());
 
     // "Sequencia:Codigo:Quantidade" of the stored lines of a count, in order.
     QStringList Linhas(const QString &numero = QStringLiteral("000010"));

@@ -2,6 +2,7 @@
 // entry and its slowing down, sessions, the reads through the API, and the
 // answers to what a handheld or anyone else on the network may send.
 
+#include "CodigoAcesso.h"
 #include "DM.h"
 #include "ModuloTeste.h"
 #include "ServicoHttp.h"
@@ -357,6 +358,40 @@ private slots:
         QVERIFY(entrada.second.contains("; Secure"));
     }
 
+    // The code itself in ACESSO: the service does not start, says how to make
+// the hash and repeats the code nowhere.
+    void codigoEmTextoClaroRecusado()
+    {
+        TServicoTeste teste;
+        teste.EscreverIni(0, QString(), TServicoTeste::Codigo);
+        QProcess servico;
+        servico.setProcessChannelMode(QProcess::MergedChannels);
+        servico.start(QStringLiteral(TAVO_SERVICO_EXE),
+                      {QStringLiteral("--pasta"), teste.unidade.Raiz(), QStringLiteral("--config"), teste.Ini});
+        QVERIFY(servico.waitForFinished(60000));
+        const QString saida = QString::fromUtf8(servico.readAll());
+        QCOMPARE(servico.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(servico.exitCode() != 0, qPrintable(saida));
+        QVERIFY2(saida.contains(QStringLiteral("não pode ser o código de acesso em texto claro")), qPrintable(saida));
+        QVERIFY2(saida.contains(QStringLiteral("tavo-servico --gerar-acesso")), qPrintable(saida));
+        QVERIFY2(!saida.contains(TServicoTeste::Codigo), qPrintable(saida));
+        QVERIFY(!saida.contains(QStringLiteral("Abra no coletor")));
+
+        // The line --gerar-acesso writes holds the code's hash, not the code.
+        QProcess gerar;
+        gerar.start(QStringLiteral(TAVO_SERVICO_EXE), {QStringLiteral("--gerar-acesso")});
+        gerar.write(TServicoTeste::Codigo.toUtf8() + '\n');
+        gerar.closeWriteChannel();
+        QVERIFY(gerar.waitForFinished(60000));
+        QCOMPARE(gerar.exitCode(), 0);
+        const QString linha = QString::fromUtf8(gerar.readAllStandardOutput()).trimmed();
+        QVERIFY2(linha.startsWith(QStringLiteral("ACESSO=pbkdf2-sha256$")), qPrintable(linha));
+        QVERIFY(!linha.contains(TServicoTeste::Codigo));
+        const TCodigoAcesso acesso(linha.mid(7));
+        QVERIFY(acesso.Confere(TServicoTeste::Codigo));
+        QVERIFY(!acesso.Confere(TServicoTeste::Codigo + QLatin1Char('x')));
+    }
+
     // The access code is in no log line, no cookie and no file of the drive.
     void codigoEmLugarNenhum()
     {
@@ -367,7 +402,9 @@ private slots:
         QVERIFY(!s.registro.isEmpty());
         for (const QString &linha : std::as_const(s.registro))
             QVERIFY2(!linha.contains(TServicoTeste::Codigo) && !linha.contains(QStringLiteral("errado")), qPrintable(linha));
-        QDirIterator arquivos(QDir(s.teste.unidade.Raiz()).filePath(QStringLiteral("Sistemas")), QDir::Files, QDirIterator::Subdirectories);
+        // The whole drive, the settings file beside it included.
+        QVERIFY(QFile::exists(s.teste.Ini));
+        QDirIterator arquivos(s.teste.unidade.Raiz(), QDir::Files, QDirIterator::Subdirectories);
         while (arquivos.hasNext()) {
             QFile f(arquivos.next());
             QVERIFY(f.open(QIODevice::ReadOnly));

@@ -3,6 +3,7 @@
 // the reads per second and the lines stored.
 //   tavo-bench-servico [--clientes N] [--leituras N] [--linhas N]
 
+#include "CodigoAcesso.h"
 #include "CriadorUnidade.h"
 #include "DM.h"
 #include "Mensagens.h"
@@ -121,7 +122,7 @@ int main(int argc, char *argv[])
         QFile f(ini);
         if (!f.open(QIODevice::WriteOnly))
             return 1;
-        f.write(QStringLiteral("[SERVICO]\r\nACESSO=%1\r\nENDERECO=127.0.0.1\r\n").arg(Codigo).toUtf8());
+        f.write(QStringLiteral("[SERVICO]\r\nACESSO=%1\r\nENDERECO=127.0.0.1\r\n").arg(TCodigoAcesso::Gerar(Codigo)).toUtf8());
     }
     TDM dm;
     DM = &dm;

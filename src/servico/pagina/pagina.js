@@ -95,17 +95,19 @@ function historico(classe, linha) {
 
 function qtd(q) { return Number(q).toLocaleString('pt-BR', { maximumFractionDigits: 3 }); }
 
+// The first answer the page gets for a read: one resent after a lost answer
+// comes back as "repetida" and is still this handheld's read to count.
 function respondida(leitura, r) {
   const item = r.descricao ? r.codigo + ' - ' + r.descricao + ' (' + r.unidade + ')' : leitura.texto;
   if (r.desfecho === 'gravada') {
     mostrarUltima('aceita', qtd(r.quantidade) + ' × ' + item, r.repetida ? 'Já estava gravada.' : 'Gravada.');
     historico('aceita', qtd(r.quantidade) + ' × ' + item);
-    if (!r.repetida) { somar('gravada', r.quantidade); }
+    somar('gravada', r.quantidade);
     bipe('aceita');
   } else if (r.desfecho === 'retirada') {
     mostrarUltima('retirada', '-' + qtd(Math.abs(r.quantidade)) + ' × ' + item, 'Retirada da contagem.');
     historico('retirada', '-' + qtd(Math.abs(r.quantidade)) + ' × ' + item);
-    if (!r.repetida) { somar('retirada', r.quantidade); }
+    somar('retirada', r.quantidade);
     bipe('retirada');
   } else {
     mostrarUltima('recusada', leitura.texto, r.mensagem || r.erro);
