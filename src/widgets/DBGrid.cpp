@@ -5,8 +5,10 @@
 #include "GridFilterModel.h"
 #include "GridFooter.h"
 #include "GridRowDelegate.h"
+#include "GridScrollBar.h"
 #include "GridStyle.h"
 #include "GridSummaries.h"
+#include "GridTableView.h"
 #include "TDBNavigator.h"
 #include "TextosToolkit.h"
 
@@ -32,7 +34,7 @@ TDBGrid::TDBGrid(QWidget *parent)
       m_model(new TDataSetModel(this)),
       m_filter(new TGridFilterModel(this)),
       m_summaries(new TGridSummaries(m_filter, this)),
-      m_view(new QTableView(this)),
+      m_view(new TGridTableView(this)),
       m_header(new TGridFilterHeader(m_view)),
       m_delegate(new TGridRowDelegate(this)),
       m_footer(new TGridFooter(m_header, this)),
@@ -43,6 +45,7 @@ TDBGrid::TDBGrid(QWidget *parent)
     m_filter->SetModel(m_model);
 
     m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setVerticalScrollBar(new TGridScrollBar(Qt::Vertical, m_view));
     m_view->setHorizontalHeader(m_header);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -73,7 +76,12 @@ TDBGrid::TDBGrid(QWidget *parent)
         --m_syncing;
         SyncSelection(true);
     };
-    connect(m_filter, &M::rowsInserted, this, release);
+    connect(m_filter, &M::rowsInserted, this, [this](const QModelIndex &, int first) {
+        --m_syncing;
+        m_insertedFrom = first;
+        SyncSelection(true);
+        m_insertedFrom = -1;
+    });
     connect(m_filter, &M::rowsRemoved, this, release);
     connect(m_filter, &M::modelReset, this, release);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -400,7 +408,9 @@ void TDBGrid::SyncSelection(bool layoutFirst)
         if (current.row() != row || !selection->isRowSelected(row, QModelIndex()))
             selection->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         // the scroll range must know of rows just added before scrolling to them
-        if (layoutFirst)
+        if (layoutFirst && m_insertedFrom >= 0)
+            m_view->LayoutRowsInserted(m_insertedFrom);
+        else if (layoutFirst)
             m_view->doItemsLayout();
         m_view->scrollTo(target);
     }

@@ -2,6 +2,7 @@
 
 #include "FilterCondition.h"
 #include "GridColumn.h"
+#include "GridTableView.h"
 
 #include <QFrame>
 #include <QList>
@@ -11,6 +12,7 @@
 class QMenu;
 class QScrollBar;
 class QTableView;
+
 class TDataSetModel;
 class TDBNavigator;
 class TDataSource;
@@ -99,7 +101,9 @@ private:
     TDataSetModel *m_model;
     TGridFilterModel *m_filter;
     TGridSummaries *m_summaries;
-    QTableView *m_view;
+    TGridTableView *m_view;
+    // The first row of an insert being taken in, else -1.
+    int m_insertedFrom = -1;
     TGridFilterHeader *m_header;
     TGridRowDelegate *m_delegate;
     TGridFooter *m_footer;

@@ -44,6 +44,11 @@ void TGridFilterHeader::updateGeometries()
     PlaceFilters();
 }
 
+QRegion TGridFilterHeader::visualRegionForSelection(const QItemSelection &selection) const
+{
+    return highlightSections() ? QHeaderView::visualRegionForSelection(selection) : QRegion();
+}
+
 void TGridFilterHeader::SetFilterVisible(bool visible)
 {
     if (visible == m_filterVisible)

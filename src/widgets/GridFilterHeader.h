@@ -39,6 +39,8 @@ public slots:
 
 protected:
     void updateGeometries() override;
+    // Without highlighted sections a new current row changes nothing here.
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

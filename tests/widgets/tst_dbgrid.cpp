@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
@@ -52,6 +55,37 @@ QList<TGridColumn> LineColumns()
     return {seq, desc, qty, cost};
 }
 
+// The area each watched widget was painted over, in pixels.
+class TAreaPintada : public QObject
+{
+public:
+    explicit TAreaPintada(std::initializer_list<QWidget *> widgets)
+    {
+        for (QWidget *w : widgets) {
+            w->installEventFilter(this);
+            m_area[w] = 0;
+        }
+    }
+    qint64 Area(QWidget *w) const { return m_area.value(w); }
+    void Zerar()
+    {
+        for (auto it = m_area.begin(); it != m_area.end(); ++it)
+            it.value() = 0;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                m_area[static_cast<QWidget *>(watched)] += qint64(r.width()) * r.height();
+        return false;
+    }
+
+private:
+    QHash<QWidget *, qint64> m_area;
+};
+
 QList<QVariantList> ThreeLines()
 {
     return {Line(1, QStringLiteral("PARAFUSO"), 2, 0.5), Line(2, QStringLiteral("PORCA"), 5, 0.25),
@@ -72,6 +106,8 @@ private slots:
     void footerTooNarrowShowsAMarkNotACutNumber();
     void navigatorMovesOverTheRowsShown();
     void aReadOnALargeDataSetReadsOnlyItsRow();
+    void aNewRowRepaintsOnlyWhatChanged_data();
+    void aNewRowRepaintsOnlyWhatChanged();
     void selectionFollowsTheCurrentRow();
     void selectingARowMovesTheDataSet();
     void removingRowsDoesNotMoveTheDataSet();
@@ -237,6 +273,59 @@ void TstDBGrid::aReadOnALargeDataSetReadsOnlyItsRow()
     QCoreApplication::processEvents();
     QVERIFY2(m_ds->Reads < 500, qPrintable(QString::number(m_ds->Reads)));
     QCOMPARE(m_grid->FooterText(kDesc), QStringLiteral("Qtd Itens: 11112"));
+}
+
+void TstDBGrid::aNewRowRepaintsOnlyWhatChanged_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("onde"); // -1: after the last
+    QTest::newRow("ao fim de 50000, rolando") << 50000 << -1;
+    QTest::newRow("ao fim de 5, sem rolar") << 5 << -1;
+    QTest::newRow("no meio, à vista") << 50000 << -2;
+}
+
+void TstDBGrid::aNewRowRepaintsOnlyWhatChanged()
+{
+    QFETCH(int, linhas);
+    QFETCH(int, onde);
+    QList<QVariantList> rows;
+    for (int i = 0; i < linhas; ++i)
+        rows << Line(i + 1, QStringLiteral("Item %1").arg(i), 1, 0.5);
+    m_ds->Replace(rows);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid));
+    QTableView *view = m_grid->View();
+    // The count's window stands on its last line.
+    m_ds->MoveTo(linhas - 1);
+    QCoreApplication::processEvents();
+    const int rowHeight = view->rowHeight(0);
+    const int width = view->viewport()->width();
+    const int at = onde == -1 ? linhas : view->rowAt(view->viewport()->height() / 2);
+    TAreaPintada pintura{view->viewport(), view->horizontalHeader()->viewport(), view->verticalScrollBar()};
+
+    m_ds->InsertAt(at, Line(at + 1, QStringLiteral("novo"), 2, 1));
+    QCoreApplication::processEvents();
+
+    // The selection leaves one row and takes another; an insert in view
+    // moves the rows below it too.
+    const qint64 linhasPintadas = onde == -2 ? view->viewport()->height() / rowHeight + 2 : 3;
+    QVERIFY2(pintura.Area(view->viewport()) <= linhasPintadas * rowHeight * width,
+             qPrintable(QStringLiteral("%1 px pintados, %2 linhas de %3 px")
+                            .arg(pintura.Area(view->viewport()))
+                            .arg(linhasPintadas)
+                            .arg(rowHeight * width)));
+    QCOMPARE(pintura.Area(view->horizontalHeader()->viewport()), 0);
+    if (linhas == 50000 && onde == -1) // one row more at the end does not move the slider by a pixel
+        QCOMPARE(pintura.Area(view->verticalScrollBar()), 0);
+    // What is on screen is what a full repaint draws.
+    const auto tela = [this, view] {
+        const QRect area(view->viewport()->mapTo(m_grid, QPoint(0, 0)), view->viewport()->size());
+        return m_grid->screen()->grabWindow(m_grid->winId()).toImage().copy(area).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage mostrada = tela();
+    view->viewport()->repaint();
+    QVERIFY(mostrada == tela());
+    QCOMPARE(m_grid->SelectedRow(), at);
 }
 
 void TstDBGrid::selectionFollowsTheCurrentRow()

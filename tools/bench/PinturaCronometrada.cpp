@@ -16,8 +16,12 @@ bool TPinturaCronometrada::eventFilter(QObject *alvo, QEvent *evento)
         return false;
     auto *widget = static_cast<QWidget *>(alvo);
     QString nome = QString::fromLatin1(widget->metaObject()->className());
-    if (widget->parentWidget() && nome == QLatin1String("QWidget"))
-        nome = QString::fromLatin1(widget->parentWidget()->metaObject()->className()) + QStringLiteral("/viewport");
+    // A viewport or a scroll bar is known by the widget it serves.
+    QWidget *dono = widget->parentWidget();
+    if (dono && dono->parentWidget() && QByteArrayView(dono->metaObject()->className()) == "QWidget")
+        dono = dono->parentWidget(); // a scroll bar's container
+    if (dono && (nome == QLatin1String("QWidget") || nome == QLatin1String("QScrollBar")))
+        nome = QString::fromLatin1(dono->metaObject()->className()) + u'/' + nome;
     TParte &parte = m_partes[nome];
     const QRect area = static_cast<QPaintEvent *>(evento)->region().boundingRect();
     parte.Pixels += qint64(area.width()) * area.height();
