@@ -1,14 +1,15 @@
 #include "Importacao.h"
 
+#include "BackendTroca.h"
 #include "Dialect.h"
 #include "EngineError.h"
-#include "ErroDados.h"
-#include "PxLib.h"
+#include "ErroTroca.h"
 #include "Session.h"
 #include "SqliteBackend.h"
-#include "SqliteDialect.h"
 #include "TabelaParadox.h"
+#include "TableAppender.h"
 #include "Tabelas.h"
+#include "TiposParadox.h"
 #include "TrocaSqlite.h"
 
 #include <QDir>
@@ -37,39 +38,6 @@ QString Diretorio(const QString &alias)
     return QString();
 }
 
-bool TipoServe(TFieldType nosso, char deles)
-{
-    switch (nosso) {
-    case TFieldType::ftString:
-        return deles == pxfAlpha;
-    case TFieldType::ftMemo:
-        return deles == pxfAlpha || deles == pxfMemoBLOb || deles == pxfFmtMemoBLOb;
-    case TFieldType::ftDate:
-        return deles == pxfDate;
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-        return deles == pxfNumber || deles == pxfCurrency || deles == pxfShort || deles == pxfLong || deles == pxfAutoInc;
-    }
-    return false;
-}
-
-QString NomeTipo(const TFieldDef &f)
-{
-    switch (f.DataType) {
-    case TFieldType::ftString:
-        return QStringLiteral("alfanumérico de %1").arg(f.Size);
-    case TFieldType::ftMemo:
-        return QStringLiteral("memorando");
-    case TFieldType::ftDate:
-        return QStringLiteral("data");
-    case TFieldType::ftFloat:
-        return QStringLiteral("número");
-    case TFieldType::ftCurrency:
-        return QStringLiteral("monetário");
-    }
-    return QString();
-}
-
 struct TFonte
 {
     QString Alias;
@@ -79,40 +47,23 @@ struct TFonte
     QList<int> Posicoes; // source field of each of ours
 };
 
-// Statements on the destination, whichever connection runs them.
-struct TEscrita
-{
-    std::function<qint64(const QString &, const QVariantList &)> Executar;
-    std::function<QVariant(const QString &)> Valor;
-};
-
-// Every table's rows replaced by the source's, in the caller's transaction.
-// Ids as the program's own writes take them: the first row the id the
-// table's rule hands out, never one a deleted row had (a station may still
-// hold it), the rest numbered after it by the database.
-QList<TTabelaImportada> Trocar(std::vector<TFonte> &fontes, const TDialect &dialeto, const TEscrita &escrita,
+// Every table's rows replaced by the source's, in the caller's transaction,
+// through the engine's appender: ids as the program's own writes take them
+// (never one a deleted row had: a station may still hold it), values
+// converted and texts' widths checked as the engine does.
+QList<TTabelaImportada> Trocar(std::vector<TFonte> &fontes, TSession &sessao,
                                const std::function<void(const QString &, int, int)> &progresso)
 {
     QList<TTabelaImportada> resumo;
     for (TFonte &f : fontes) {
         const QString alias = TDialect::NormalizeAlias(f.Alias);
         const QString tabela = TDialect::NormalizeTable(f.Def.Name);
-        const QString ref = dialeto.TableRef(alias, tabela);
-        for (const QString &preparo : dialeto.PrepareIdsStatements(alias, tabela))
-            escrita.Executar(preparo, {});
-        escrita.Executar(QStringLiteral("DELETE FROM %1").arg(ref), {});
-        QStringList colunas;
-        QStringList marcas;
-        for (qsizetype i = 0; i < f.Def.Fields.size(); ++i) {
-            colunas << TDialect::QuoteIdent(f.Def.Fields.at(i).Name);
-            marcas << dialeto.Placeholder(int(i));
-        }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(ref, colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
-        const QString proximoId = dialeto.NextIdStatement(alias, tabela);
-        const QString sqlComId = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(ref, (colunas + QStringList{dialeto.RecordIdColumn()}).join(QStringLiteral(", ")),
-                                          (marcas + QStringList{dialeto.Placeholder(int(marcas.size()))}).join(QStringLiteral(", ")));
+        QStringList nomes;
+        for (const TFieldDef &campo : std::as_const(f.Def.Fields))
+            nomes << campo.Name;
+        // Made first: it keeps the ids of the rows the delete takes.
+        TTableAppender linhas(sessao, alias, tabela, nomes);
+        sessao.Backend().Execute({QStringLiteral("DELETE FROM %1").arg(sessao.Backend().Dialect().TableRef(alias, tabela)), {}});
         // a key field cannot hold a blank: the server refuses it, and a row without its key cannot be found
         QSet<QString> chave;
         for (const TIndexDef &indice : std::as_const(f.Def.Indexes))
@@ -120,44 +71,28 @@ QList<TTabelaImportada> Trocar(std::vector<TFonte> &fontes, const TDialect &dial
                 chave.unite(QSet<QString>(indice.Fields.cbegin(), indice.Fields.cend()));
         const int total = f.Tabela->Registros();
         int passo = qMax(1, total / 100);
+        QVariantList valores;
         for (int n = 0; n < total; ++n) {
             const QVariantList registro = f.Tabela->Registro(n);
-            QVariantList valores;
-            valores.reserve(f.Def.Fields.size() + 1);
+            valores.clear();
             for (qsizetype i = 0; i < f.Def.Fields.size(); ++i) {
-                const TFieldDef &campo = f.Def.Fields.at(i);
-                QVariant v = registro.at(f.Posicoes.at(i));
-                if (v.isNull() && chave.contains(campo.Name))
-                    throw EDados(QStringLiteral("%1, linha %2, campo \"%3\": em branco, mas é chave da tabela e não pode ficar vazio")
+                const QVariant &v = registro.at(f.Posicoes.at(i));
+                if (v.isNull() && chave.contains(f.Def.Fields.at(i).Name))
+                    throw ETroca(QStringLiteral("%1, linha %2, campo \"%3\": em branco, mas é chave da tabela e não pode ficar vazio")
                                      .arg(QDir::toNativeSeparators(f.Arquivo))
                                      .arg(n + 1)
-                                     .arg(campo.Name));
-                if (campo.DataType == TFieldType::ftString && campo.Size > 0 && v.toString().size() > campo.Size)
-                    throw EDados(QStringLiteral("%1, linha %2, campo \"%3\": valor com %4 caracteres não cabe no campo de %5")
-                                     .arg(QDir::toNativeSeparators(f.Arquivo))
-                                     .arg(n + 1)
-                                     .arg(campo.Name)
-                                     .arg(v.toString().size())
-                                     .arg(campo.Size));
-                if (campo.DataType == TFieldType::ftDate && v.isValid() && !v.isNull())
-                    v = dialeto.DateToStorage(v.toDate());
-                else if ((campo.DataType == TFieldType::ftFloat || campo.DataType == TFieldType::ftCurrency) && !v.isNull())
-                    v = v.toDouble();
+                                     .arg(f.Def.Fields.at(i).Name));
                 valores << v;
             }
             try {
-                if (n == 0 && !proximoId.isEmpty()) {
-                    valores << escrita.Valor(proximoId).toLongLong();
-                    escrita.Executar(sqlComId, valores);
-                } else {
-                    escrita.Executar(sql, valores);
-                }
-            } catch (const EDBEngineError &e) {
-                throw EDados(QStringLiteral("%1, linha %2: %3").arg(QDir::toNativeSeparators(f.Arquivo)).arg(n + 1).arg(e.Message()));
+                linhas.Append(valores);
+            } catch (const Exception &e) {
+                throw ETroca(QStringLiteral("%1, linha %2: %3").arg(QDir::toNativeSeparators(f.Arquivo)).arg(n + 1).arg(e.Message()));
             }
             if (progresso && ((n + 1) % passo == 0 || n + 1 == total))
                 progresso(f.Def.Name, n + 1, total);
         }
+        linhas.Commit();
         if (progresso && total == 0)
             progresso(f.Def.Name, 0, 0);
         resumo << TTabelaImportada{f.Def.Name, f.Arquivo, total};
@@ -174,7 +109,7 @@ QList<TTabelaImportada> Importar(const QString &origem, TSession &destino, bool 
 {
     const QString sistemas = Filho(origem, QStringLiteral("Sistemas"), QDir::Dirs);
     if (sistemas.isEmpty())
-        throw EDados(QStringLiteral("%1: falta a pasta Sistemas da unidade de origem").arg(QDir::toNativeSeparators(origem)));
+        throw ETroca(QStringLiteral("%1: falta a pasta Sistemas da unidade de origem").arg(QDir::toNativeSeparators(origem)));
 
     // Every table is opened and its fields checked before anything is written.
     std::vector<TFonte> fontes;
@@ -198,10 +133,10 @@ QList<TTabelaImportada> Importar(const QString &origem, TSession &destino, bool 
                     achado = int(i);
             const QString onde = QStringLiteral("%1: campo \"%2\"").arg(QDir::toNativeSeparators(f.Arquivo), campo.Name);
             if (achado < 0)
-                throw EDados(onde + QStringLiteral(" não existe na tabela"));
+                throw ETroca(onde + QStringLiteral(" não existe na tabela"));
             const char tipo = f.Tabela->Campos().at(achado).Tipo;
-            if (!TipoServe(campo.DataType, tipo))
-                throw EDados(onde + QStringLiteral(" é %1; esperado %2").arg(TTabelaParadox::NomeTipo(tipo), NomeTipo(campo)));
+            if (!TiposParadox::Serve(campo, tipo))
+                throw ETroca(onde + QStringLiteral(" é %1; esperado %2").arg(TiposParadox::Nome(tipo), TiposParadox::Nome(campo)));
             f.Posicoes << achado;
         }
         fontes.push_back(std::move(f));
@@ -212,14 +147,10 @@ QList<TTabelaImportada> Importar(const QString &origem, TSession &destino, bool 
         if (!destino.TableDef(f.Alias, f.Def.Name))
             destino.CreateTable(f.Alias, f.Def);
 
-    const TDialect &dialeto = destino.Backend().Dialect();
-    if (!dynamic_cast<const TSqliteDialect *>(&dialeto)) {
+    if (!destino.Backend().Dialect().FilesInAliasDirectories()) {
         // One server, one transaction: all or nothing already.
-        TBackend &banco = destino.Backend();
-        TEscrita escrita{[&](const QString &sql, const QVariantList &valores) { return banco.Execute({sql, valores}); },
-                         [&](const QString &sql) { return banco.Select({sql, {}}).Rows.value(0).value(0); }};
         TTransactionGuard guarda(destino);
-        QList<TTabelaImportada> resumo = Trocar(fontes, dialeto, escrita, progresso);
+        QList<TTabelaImportada> resumo = Trocar(fontes, destino, progresso);
         guarda.Commit();
         if (gravada)
             *gravada = true;
@@ -229,25 +160,29 @@ QList<TTabelaImportada> Importar(const QString &origem, TSession &destino, bool 
     // The drive's files are changed by a connection of our own, the only
     // one on them, so that they commit together.
     QList<TTrocaSqlite::TArquivo> arquivos;
+    QHash<QString, TTableDef> tabelas;
     for (const TFonte &f : fontes) {
         const QString alias = TDialect::NormalizeAlias(f.Alias);
         if (std::none_of(arquivos.cbegin(), arquivos.cend(), [&](const TTrocaSqlite::TArquivo &a) { return a.Alias == alias; }))
             arquivos << TTrocaSqlite::TArquivo{alias, QDir(destino.AliasPath(alias)).filePath(QString::fromLatin1(TSqliteBackend::FileName))};
+        if (const auto guardada = destino.TableDef(alias, f.Def.Name))
+            tabelas.insert(TBackendTroca::Chave(alias, f.Def.Name), *guardada);
     }
     const QString principal = QFileInfo(arquivos.constFirst().Caminho).dir().absoluteFilePath(QStringLiteral("../tavo-importacao.sqlite"));
     destino.Close();
     QList<TTabelaImportada> resumo;
     try {
-        const TSqliteDialect sqlite; // the session's went with its connection
-        TTrocaSqlite troca(QDir::cleanPath(principal), arquivos);
-        troca.Iniciar();
-        TEscrita escrita{[&](const QString &sql, const QVariantList &valores) { return troca.Executar(sql, valores); },
-                         [&](const QString &sql) { return troca.Valor(sql); }};
-        resumo = Trocar(fontes, sqlite, escrita, progresso);
+        TSession troca;
+        for (const TTrocaSqlite::TArquivo &a : std::as_const(arquivos))
+            troca.AddStandardAlias(a.Alias, destino.AliasPath(a.Alias), QString());
+        troca.SetBackendFactory([&] { return std::make_unique<TBackendTroca>(QDir::cleanPath(principal), arquivos, tabelas); });
+        troca.Open();
+        TTransactionGuard guarda(troca);
+        resumo = Trocar(fontes, troca, progresso);
         try {
-            troca.Gravar();
+            guarda.Commit();
         } catch (const EDBEngineError &e) {
-            throw EDados(QStringLiteral("não foi possível gravar a importação: %1").arg(e.Message()));
+            throw ETroca(QStringLiteral("não foi possível gravar a importação: %1").arg(e.Message()));
         }
         if (gravada)
             *gravada = true;
