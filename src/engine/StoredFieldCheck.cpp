@@ -74,6 +74,17 @@ QList<TFieldDef> TStoredFieldCheck::Exposed(const QString &table, const QList<TF
     return exposed;
 }
 
+void TStoredFieldCheck::CheckWidth(const QString &table, const TFieldDef &field, const QVariant &value)
+{
+    if (field.DataType != TFieldType::ftString || field.Size <= 0 || !value.isValid() || value.isNull())
+        return;
+    const QString text = value.toString();
+    if (text.size() > field.Size)
+        throw EDBEngineError(QStringLiteral("O valor \"%1\" é maior que o campo \"%2\" (%3 caracteres) de %4.DB")
+                                 .arg(text, field.Name, QString::number(field.Size), table),
+                             DBIERR_FIELDWIDTH);
+}
+
 void TStoredFieldCheck::CheckOrder(const QString &table, const QStringList &order, const QList<TFieldDef> &stored)
 {
     for (const QString &name : order)

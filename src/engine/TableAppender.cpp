@@ -1,6 +1,7 @@
 #include "TableAppender.h"
 
 #include "EngineError.h"
+#include "StoredFieldCheck.h"
 
 #include <QDateTime>
 
@@ -91,13 +92,10 @@ QVariantList TTableAppender::StorageValues(const QVariantList &values) const
         switch (field.DataType) {
         case TFieldType::ftString:
         case TFieldType::ftMemo:
-            if (value.metaType().id() == QMetaType::QString) {
-                stored << value;
-                break;
-            }
-            if (!value.canConvert<QString>())
+            if (value.metaType().id() != QMetaType::QString && !value.canConvert<QString>())
                 throw invalid();
-            stored << value.toString();
+            TStoredFieldCheck::CheckWidth(m_table, field, value);
+            stored << (value.metaType().id() == QMetaType::QString ? value : QVariant(value.toString()));
             break;
         case TFieldType::ftFloat:
         case TFieldType::ftCurrency: {

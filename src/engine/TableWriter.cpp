@@ -3,6 +3,7 @@
 #include "EngineError.h"
 #include "RowCache.h"
 #include "Session.h"
+#include "StoredFieldCheck.h"
 #include "Table.h"
 #include "TableStatements.h"
 
@@ -75,13 +76,8 @@ void TTableWriter::CheckWidths(const TDataSet &record) const
 {
     for (int i = 0; i < record.FieldCount(); ++i) {
         const TField *field = record.Fields(i);
-        if (field->DataType() != TFieldType::ftString || field->Size() <= 0)
-            continue;
-        const QVariant value = record.BufferValue(i);
-        if (value.isValid() && !value.isNull() && value.toString().size() > field->Size())
-            throw EDBEngineError(QStringLiteral("O valor \"%1\" é maior que o campo \"%2\" (%3 caracteres) de %4.DB")
-                                     .arg(value.toString(), field->FieldName(), QString::number(field->Size()), m_table),
-                                 DBIERR_FIELDWIDTH);
+        TStoredFieldCheck::CheckWidth(m_table, TFieldDef{field->FieldName(), field->DataType(), field->Size()},
+                                      record.BufferValue(i));
     }
 }
 

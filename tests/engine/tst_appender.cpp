@@ -35,6 +35,7 @@ private slots:
     void refusesValuesOfAnotherKind_data();
     void refusesValuesOfAnotherKind();
     void refusesUnknownTableOrField();
+    void refusesATextWiderThanItsField();
     void failureRollsBackEveryRow();
     void rowsStayAfterCommit();
     void neverReusesADeletedRecordsId();
@@ -142,6 +143,21 @@ void TstAppender::refusesUnknownTableOrField()
     TTableAppender appender(*drive.Session, Estoque, QStringLiteral("TAB_INVC"), {Numero});
     const EDBEngineError values = EngineErrorOf([&] { appender.Append({QStringLiteral("1"), QStringLiteral("2")}); });
     QVERIFY2(values.Message().contains(QStringLiteral("2 valores para 1 campos")), qPrintable(values.Message()));
+}
+
+// In the words of a record stored through a table, on every backend, and
+// before the row reaches the database.
+void TstAppender::refusesATextWiderThanItsField()
+{
+    TEngineDrive drive;
+    {
+        TTableAppender appender(*drive.Session, Estoque, QStringLiteral("TAB_INVC"), {Numero, QStringLiteral("Situacao")});
+        TAVO_VERIFY(appender.Append({QStringLiteral("000001"), QStringLiteral("ABERTO")}));
+        const EDBEngineError wide = EngineErrorOf([&] { appender.Append({QStringLiteral("000002"), QStringLiteral("CONFIRMADO!")}); });
+        QVERIFY(wide.HasCode(DBIERR_FIELDWIDTH));
+        QCOMPARE(wide.Message(), QStringLiteral("O valor \"CONFIRMADO!\" é maior que o campo \"Situacao\" (10 caracteres) de TAB_INVC.DB"));
+    }
+    QCOMPARE(Count(*drive.Session, QStringLiteral("TAB_INVC")), 0);
 }
 
 // A key repeated on the fourth row: the three before it go as well, and the

@@ -1,9 +1,9 @@
 // libFuzzer harness for the Paradox reader: the input is a .DB (its length
 // in the first four bytes, little-endian) followed by its .MB. Every table,
-// however malformed, must read whole or end in EDados; anything else (a
+// however malformed, must read whole or end in ETroca; anything else (a
 // crash, a sanitizer report, a hang libFuzzer times out) is a finding.
 
-#include "ErroDados.h"
+#include "ErroTroca.h"
 #include "TabelaParadox.h"
 
 #include <QDir>
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
         const auto t = TTabelaParadox::Abrir(db);
         for (int n = 0; n < t->Registros(); ++n)
             t->Registro(n);
-    } catch (const EDados &) {
+    } catch (const ETroca &) {
     }
     return 0;
 }

@@ -11,7 +11,6 @@
 #include "Coletor.h"
 #include "CriadorUnidade.h"
 #include "DM.h"
-#include "Exportacao.h"
 #include "Importacao.h"
 #include "PxLib.h"
 #include "Query.h"
@@ -22,6 +21,7 @@
 #include "TabelaParadox.h"
 #include "Tabelas.h"
 #include "TavoInventario.h"
+#include "TiposParadox.h"
 #include "Unidade.h"
 
 #include <QAction>
@@ -56,7 +56,7 @@ void EscreverOrigem(const QString &raiz, int itens, int saldos)
             if (d.Alias == alias)
                 dir = QStringLiteral("Sistemas/") + d.Diretorio;
         QDir(raiz).mkpath(dir);
-        const QList<TCampoParadox> campos = Exportacao::CamposParadox(def);
+        const QList<TCampoParadox> campos = TiposParadox::Campos(def);
         auto t = TTabelaParadox::Criar(QDir(raiz).filePath(dir + QLatin1Char('/') + def.Name + QStringLiteral(".DB")), campos);
         int linhas = def.Name == QLatin1String("ITENS") ? itens : def.Name == QLatin1String("SDESTQ") ? saldos : 0;
         for (int n = 0; n < linhas; ++n) {
@@ -127,10 +127,13 @@ int main(int argc, char *argv[])
         Unidade::RegistrarAliases(sessao, destino.path());
         sessao.Open();
         relogio.restart();
-        Importacao::Importar(origem.path(), sessao, false);
+        // The rate is of the rows that came in: pxlib may have written fewer.
+        qint64 linhas = 0;
+        for (const TTabelaImportada &t : Importacao::Importar(origem.path(), sessao, false))
+            linhas += t.Linhas;
         const double s = double(relogio.elapsed()) / 1000.0;
-        std::printf("importar: %d linhas em %.1f s (%.0f linhas/s; 2,6 milhões levariam %.0f s)\n", itens + saldos, s,
-                    (itens + saldos) / s, 2.6e6 / ((itens + saldos) / s));
+        std::printf("importar: %lld linhas (de %d pedidas) em %.1f s (%.0f linhas/s; 2,6 milhões levariam %.0f s)\n",
+                    qlonglong(linhas), itens + saldos, s, double(linhas) / s, 2.6e6 / (double(linhas) / s));
     }
 
     // The count to read into: a company reading barcodes, balances this month.

@@ -1,63 +1,33 @@
 #include "Comando.h"
 
 #include "ConfiguracaoBanco.h"
-#include "EngineError.h"
 #include "ErroDados.h"
-#include "ReportError.h"
+#include "Exception.h"
+#include "Report.h"
+#include "ReportOutput.h"
 #include "Session.h"
 #include "SistemaArquivos.h"
 #include "Unidade.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
+
+#include <memory>
 
 namespace Comando {
 
-int Uso(const QString &comando, const QString &problema, const char *textoUso)
+namespace {
+
+QString Prefixo(const QString &nome)
 {
-    QTextStream erro(stderr);
-    erro << "tavo-dados " << comando << ": " << problema << "\n\n" << QString::fromUtf8(textoUso);
-    return SaidaUso;
+    return nome.isEmpty() ? QStringLiteral("tavo-dados: ") : QStringLiteral("tavo-dados %1: ").arg(nome);
 }
 
-int Falha(const QString &comando, const QString &problema)
-{
-    QTextStream(stderr) << "tavo-dados " << comando << ": " << problema << '\n';
-    return SaidaErro;
-}
-
-bool PediuAjuda(const QStringList &args, const char *textoUso)
-{
-    if (args.size() != 1 || (args.first() != QLatin1String("--help") && args.first() != QLatin1String("-h")))
-        return false;
-    QTextStream(stdout) << QString::fromUtf8(textoUso);
-    return true;
-}
-
-int Protegido(const QString &comando, const std::function<int()> &trabalho, const QString &depois,
-              const std::function<void()> &aoFalhar)
-{
-    QString problema;
-    try {
-        return trabalho();
-    } catch (const EDados &e) {
-        problema = e.Mensagem();
-    } catch (const Exception &e) {
-        problema = e.Message();
-    } catch (const std::exception &e) {
-        problema = QString::fromUtf8(e.what());
-    }
-    if (aoFalhar)
-        aoFalhar();
-    return Falha(comando, problema + depois);
-}
-
-int Percentual(qint64 feitas, qint64 total)
-{
-    return total > 0 ? int(feitas * 100 / total) : 100;
-}
-
+// Splits "--config ARQUIVO" off `args`; false with `problema` set when it is
+// malformed or names no file.
 bool SepararConfig(QStringList &args, QString &config, QString &problema)
 {
     const qsizetype i = args.indexOf(QStringLiteral("--config"));
@@ -76,21 +46,64 @@ bool SepararConfig(QStringList &args, QString &config, QString &problema)
     return true;
 }
 
-int Inicio(QStringList &args, const QString &comando, const char *textoUso, QString &config)
+} // namespace
+
+int TChamada::Uso(const QString &problema) const
 {
-    if (PediuAjuda(args, textoUso))
-        return 0;
-    QString problema;
-    if (!SepararConfig(args, config, problema))
-        return Uso(comando, problema, textoUso);
-    return -1;
+    QTextStream erro(stderr);
+    if (!problema.isEmpty())
+        erro << Prefixo(Nome) << problema << "\n\n";
+    erro << TextoUso;
+    return SaidaUso;
 }
 
-int ExigirPasta(const QString &comando, const QString &pasta, const QString &qual)
+int TChamada::Falha(const QString &problema) const
+{
+    QTextStream(stderr) << Prefixo(Nome) << problema << '\n';
+    return SaidaErro;
+}
+
+int TChamada::ExigirPasta(const QString &pasta, const QString &qual) const
 {
     if (QFileInfo(pasta).isDir())
         return -1;
-    return Falha(comando, QStringLiteral("%1 não encontrada: %2").arg(qual, QDir::toNativeSeparators(pasta)));
+    return Falha(QStringLiteral("%1 não encontrada: %2").arg(qual, QDir::toNativeSeparators(pasta)));
+}
+
+int Rodar(const TComando &comando, int argc, char *argv[], const QString &usoDaFerramenta)
+{
+    std::unique_ptr<QCoreApplication> app;
+    if (comando.Desenha) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    TChamada chamada;
+    chamada.Nome = comando.Uso ? QString::fromUtf8(comando.Nome) : QString();
+    chamada.TextoUso = comando.Uso ? QString::fromUtf8(comando.Uso) : usoDaFerramenta;
+    chamada.Args = app->arguments().mid(2);
+    const QStringList &args = chamada.Args;
+    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+        QTextStream(stdout) << chamada.TextoUso;
+        return 0;
+    }
+    QString problema;
+    if (comando.Config && !SepararConfig(chamada.Args, chamada.Config, problema))
+        return chamada.Uso(problema);
+    try {
+        return comando.Executar(chamada);
+    } catch (const Exception &e) {
+        return chamada.Falha(e.Message());
+    } catch (const std::exception &e) {
+        return chamada.Falha(QString::fromUtf8(e.what()));
+    }
+}
+
+int Percentual(qint64 feitas, qint64 total)
+{
+    return total > 0 ? int(feitas * 100 / total) : 100;
 }
 
 void ExigirUnidadeLocal(const QString &pasta, const TConfiguracaoBanco &banco)
@@ -112,9 +125,25 @@ void ExigirUnidadeLocal(const QString &pasta, const TConfiguracaoBanco &banco)
                      .arg(QDir::toNativeSeparators(onde), rede));
 }
 
+void GravarPaginas(TReport &relatorio, const QString &saida)
+{
+    const QString extensao = QFileInfo(saida).suffix().toLower();
+    if (extensao == QLatin1String("prn"))
+        TReportOutput::WriteFile(saida, relatorio.ToPrinterBytes(QStringLiteral("CP850")));
+    else if (extensao == QLatin1String("txt"))
+        TReportOutput::WriteFile(saida, relatorio.ToText().toUtf8());
+    else
+        relatorio.ToPdf(saida);
+}
+
+TConfiguracaoBanco Banco(const QString &config)
+{
+    return config.isEmpty() ? TConfiguracaoBanco{} : TConfiguracaoBanco::Ler(config);
+}
+
 void AbrirSessao(TSession &sessao, const QString &pasta, const QString &config, bool grava)
 {
-    const TConfiguracaoBanco banco = config.isEmpty() ? TConfiguracaoBanco{} : TConfiguracaoBanco::Ler(config);
+    const TConfiguracaoBanco banco = Banco(config);
     if (grava)
         ExigirUnidadeLocal(pasta, banco);
     Unidade::RegistrarAliases(sessao, pasta);

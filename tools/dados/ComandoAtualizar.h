@@ -1,8 +1,13 @@
 #pragma once
 
-// tavo-dados atualizar PASTA [--config ARQUIVO.ini]
+// tavo-dados atualizar PASTA [--config ARQUIVO.ini]: the tables of our own
+// that an existing drive lacks.
+
+#include "Comando.h"
+
 namespace ComandoAtualizar {
 
-int Executar(int argc, char *argv[]);
+extern const char *const Uso;
+int Executar(Comando::TChamada &chamada);
 
 } // namespace ComandoAtualizar

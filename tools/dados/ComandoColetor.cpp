@@ -1,19 +1,15 @@
 #include "ComandoColetor.h"
 
 #include "Coletor.h"
-#include "Comando.h"
 #include "DM.h"
-#include "EngineError.h"
-#include "ErroDados.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTextStream>
 
-namespace {
+namespace ComandoColetor {
 
-const char *const TextoUso =
+const char *const Uso =
     "Uso: tavo-dados coletor PASTA NUMERO ARQUIVO [--config ARQUIVO.ini]\n"
     "\n"
     "  Lê o ARQUIVO de um coletor de dados na contagem aberta NUMERO da unidade em PASTA.\n"
@@ -24,71 +20,57 @@ const char *const TextoUso =
     "  as anteriores ficam gravadas e nada dela em diante é gravado: o erro diz qual\n"
     "  linha falhou e a partir de qual linha importar o resto.\n";
 
-const QString Nome = QStringLiteral("coletor");
-
-} // namespace
-
-namespace ComandoColetor {
-
-int Executar(int argc, char *argv[])
+int Executar(Comando::TChamada &c)
 {
-    // The data module keeps fonts for its grids, which needs a GUI application, but never a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QGuiApplication app(argc, argv);
-    QStringList args = app.arguments().mid(2);
-    QString config;
-    if (const int saida = Comando::Inicio(args, Nome, TextoUso, config); saida >= 0)
-        return saida;
+    const QStringList &args = c.Args;
     if (args.size() != 3)
-        return Comando::Uso(Nome, QStringLiteral("são esperados 3 argumentos (PASTA NUMERO ARQUIVO), vieram %1").arg(args.size()),
-                            TextoUso);
+        return c.Uso(QStringLiteral("são esperados 3 argumentos (PASTA NUMERO ARQUIVO), vieram %1").arg(args.size()));
     const QString pasta = QDir::cleanPath(args.at(0));
-    if (const int saida = Comando::ExigirPasta(Nome, pasta); saida >= 0)
+    if (const int saida = c.ExigirPasta(pasta); saida >= 0)
         return saida;
 
     QTextStream saida(stdout);
-    return Comando::Protegido(Nome, [&] {
-        const QStringList linhas = Coletor::LerArquivo(args.at(2));
-        TDM dm;
-        DM = &dm;
-        struct TSemDM
-        {
-            ~TSemDM() { DM = nullptr; }
-        } semDM;
-        Comando::AbrirSessao(dm.Sessao(), pasta, config, true);
-        Coletor::AbrirContagem(dm, args.at(1));
-        int ultimo = -1;
-        const TResultadoColetor r = Coletor::Importar(dm, linhas, [&](int feitas, int total) {
-            const int pct = Comando::Percentual(feitas, total);
-            if (pct != ultimo) {
-                ultimo = pct;
-                QTextStream(stderr) << QStringLiteral("\rLendo %1: %2 de %3 linhas (%4%)")
-                                           .arg(QFileInfo(args.at(2)).fileName())
-                                           .arg(feitas)
-                                           .arg(total)
-                                           .arg(pct)
-                                    << Qt::flush;
-            }
-        });
-        QTextStream(stderr) << '\n';
-        for (const TRecusaColetor &recusa : r.Recusas) {
-            QString mensagem = recusa.Mensagem;
-            mensagem.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
-            saida << QStringLiteral("Linha %1 recusada (\"%2\"): %3").arg(recusa.Linha).arg(recusa.Texto, mensagem.simplified())
-                  << '\n';
+    const QStringList linhas = Coletor::LerArquivo(args.at(2));
+    TDM dm;
+    DM = &dm;
+    struct TSemDM
+    {
+        ~TSemDM() { DM = nullptr; }
+    } semDM;
+    Comando::AbrirSessao(dm.Sessao(), pasta, c.Config, true);
+    Coletor::AbrirContagem(dm, args.at(1));
+    int ultimo = -1;
+    const TResultadoColetor r = Coletor::Importar(dm, linhas, [&](int feitas, int total) {
+        const int pct = Comando::Percentual(feitas, total);
+        if (pct != ultimo) {
+            ultimo = pct;
+            QTextStream(stderr) << QStringLiteral("\rLendo %1: %2 de %3 linhas (%4%)")
+                                       .arg(QFileInfo(args.at(2)).fileName())
+                                       .arg(feitas)
+                                       .arg(total)
+                                       .arg(pct)
+                                << Qt::flush;
         }
-        saida << QStringLiteral("%1 linha(s) aceita(s) (%2 gravada(s), %3 retirada(s)), %4 recusada(s); %5 ficha(s) de estoque criada(s).")
-                     .arg(r.Aceitas())
-                     .arg(r.Gravadas)
-                     .arg(r.Retiradas)
-                     .arg(r.Recusas.size())
-                     .arg(r.FichasCriadas)
-              << '\n';
-        if (!r.Falha.isEmpty())
-            return Comando::Falha(Nome, r.Falha);
-        return 0;
     });
+    QTextStream(stderr) << '\n';
+    for (const TRecusaColetor &recusa : r.Recusas) {
+        QString mensagem = recusa.Mensagem;
+        mensagem.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        saida << QStringLiteral("Linha %1 recusada (\"%2\"): %3").arg(recusa.Linha).arg(recusa.Texto, mensagem.simplified())
+              << '\n';
+    }
+    saida << QStringLiteral("%1 linha(s) aceita(s) (%2 gravada(s), %3 retirada(s)), %4 recusada(s); %5 ficha(s) de estoque criada(s).")
+                 .arg(r.Aceitas())
+                 .arg(r.Gravadas)
+                 .arg(r.Retiradas)
+                 .arg(r.Recusas.size())
+                 .arg(r.FichasCriadas)
+          << '\n';
+    if (!r.Falha.isEmpty()) {
+        saida.flush();
+        return c.Falha(r.Falha);
+    }
+    return 0;
 }
 
 } // namespace ComandoColetor

@@ -1,24 +1,21 @@
 #include "ComandoDivergencias.h"
 
-#include "Comando.h"
 #include "Divergencias.h"
 #include "EngineError.h"
 #include "RelatorioDivergencias.h"
 #include "Report.h"
 #include "ReportError.h"
-#include "ReportOutput.h"
 #include "Session.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
 
-namespace {
+namespace ComandoDivergencias {
 
-const char *const TextoUso =
+const char *const Uso =
     "Uso: tavo-dados divergencias PASTA EMPRESA DATA SAIDA [--config ARQUIVO.ini]\n"
     "\n"
     "  Grava em SAIDA o que as contagens da EMPRESA na DATA (dd/mm/aaaa) encontraram\n"
@@ -33,17 +30,9 @@ const char *const TextoUso =
     "  --config  lê a seção [BANCO] do arquivo (como TavoQuadrel.ini): com\n"
     "         DRIVER=POSTGRESQL, as tabelas são lidas do servidor.\n";
 
-const QString Nome = QStringLiteral("divergencias");
+} // namespace ComandoDivergencias
 
-int Uso(const QString &problema)
-{
-    return Comando::Uso(Nome, problema, TextoUso);
-}
-
-int Falha(const QString &problema)
-{
-    return Comando::Falha(Nome, problema);
-}
+namespace {
 
 void GravarPlanilha(const QString &saida, const std::vector<TDivergencia> &linhas)
 {
@@ -56,18 +45,11 @@ void GravarPlanilha(const QString &saida, const std::vector<TDivergencia> &linha
 
 } // namespace
 
-int ComandoDivergencias::Executar(int argc, char *argv[])
+int ComandoDivergencias::Executar(Comando::TChamada &c)
 {
-    // The PDF is drawn with fonts, which needs a GUI application, but never a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QGuiApplication app(argc, argv);
-    QStringList args = app.arguments().mid(2);
-    QString config;
-    if (const int codigo = Comando::Inicio(args, Nome, TextoUso, config); codigo >= 0)
-        return codigo;
+    const QStringList &args = c.Args;
     if (args.size() != 4)
-        return Uso(QStringLiteral("são esperados 4 argumentos (PASTA EMPRESA DATA SAIDA), vieram %1").arg(args.size()));
+        return c.Uso(QStringLiteral("são esperados 4 argumentos (PASTA EMPRESA DATA SAIDA), vieram %1").arg(args.size()));
     const QString pasta = QDir::cleanPath(args.at(0));
     // Codes are compared as they are: "1" and "0001" are two companies.
     const QString empresa = args.at(1);
@@ -75,52 +57,45 @@ int ComandoDivergencias::Executar(int argc, char *argv[])
     const QString saida = args.at(3);
     const QString extensao = QFileInfo(saida).suffix().toLower();
     if (args.at(0).isEmpty())
-        return Uso(QStringLiteral("falta a PASTA"));
+        return c.Uso(QStringLiteral("falta a PASTA"));
     if (empresa.trimmed().isEmpty())
-        return Uso(QStringLiteral("falta a EMPRESA"));
+        return c.Uso(QStringLiteral("falta a EMPRESA"));
     if (!data.isValid())
-        return Uso(QStringLiteral("data inválida: \"%1\" (use dd/mm/aaaa)").arg(args.at(2)));
+        return c.Uso(QStringLiteral("data inválida: \"%1\" (use dd/mm/aaaa)").arg(args.at(2)));
     const bool planilha = extensao == QLatin1String("csv") || extensao == QLatin1String("xlsx");
     if (!planilha && extensao != QLatin1String("prn") && extensao != QLatin1String("txt") && extensao != QLatin1String("pdf"))
-        return Uso(
+        return c.Uso(
             QStringLiteral("extensão de SAIDA desconhecida: \"%1\" (use .csv, .xlsx, .prn, .txt ou .pdf)").arg(saida));
-    if (const int codigo = Comando::ExigirPasta(Nome, pasta); codigo >= 0)
+    if (const int codigo = c.ExigirPasta(pasta); codigo >= 0)
         return codigo;
 
-    return Comando::Protegido(Nome, [&] {
-        TSession sessao;
-        Comando::AbrirSessao(sessao, pasta, config);
-        const std::vector<TDivergencia> linhas = Divergencias::Calcular(sessao, empresa, data);
-        int paginas = 0;
-        if (planilha) {
-            GravarPlanilha(saida, linhas);
-        } else {
-            TRelatorioDivergencias relatorio(empresa, TRelatorioDivergencias::NomeEmpresa(sessao, empresa), data, linhas);
-            if (!relatorio.CarregarDesenho())
-                return Falha(QStringLiteral("desenho %1 não encontrado")
-                                 .arg(QDir::toNativeSeparators(TRelatorioDivergencias::CaminhoDesenho())));
-            TReport &r = relatorio.Relatorio();
-            paginas = int(r.Prepare().size());
-            if (extensao == QLatin1String("prn"))
-                TReportOutput::WriteFile(saida, r.ToPrinterBytes(QStringLiteral("CP850")));
-            else if (extensao == QLatin1String("txt"))
-                TReportOutput::WriteFile(saida, r.ToText().toUtf8());
-            else
-                r.ToPdf(saida);
-        }
-        const TTotaisDivergencias t = Divergencias::Totais(linhas);
-        QTextStream saidaPadrao(stdout);
-        saidaPadrao << QStringLiteral("Divergências da empresa %1 em %2: %3 item(ns), sobras %4, faltas %5, líquido %6; "
-                                      "gravadas em %7")
-                           .arg(empresa, data.toString(QStringLiteral("dd/MM/yyyy")))
-                           .arg(t.Itens)
-                           .arg(t.Sobra, 0, 'f', 2)
-                           .arg(t.Falta, 0, 'f', 2)
-                           .arg(t.Liquido, 0, 'f', 2)
-                           .arg(QDir::toNativeSeparators(saida));
-        if (paginas > 0)
-            saidaPadrao << QStringLiteral(" (%1 página(s))").arg(paginas);
-        saidaPadrao << ".\n";
-        return 0;
-    });
+    TSession sessao;
+    Comando::AbrirSessao(sessao, pasta, c.Config);
+    const std::vector<TDivergencia> linhas = Divergencias::Calcular(sessao, empresa, data);
+    int paginas = 0;
+    if (planilha) {
+        GravarPlanilha(saida, linhas);
+    } else {
+        TRelatorioDivergencias relatorio(empresa, TRelatorioDivergencias::NomeEmpresa(sessao, empresa), data, linhas);
+        if (!relatorio.CarregarDesenho())
+            return c.Falha(QStringLiteral("desenho %1 não encontrado")
+                               .arg(QDir::toNativeSeparators(TRelatorioDivergencias::CaminhoDesenho())));
+        TReport &r = relatorio.Relatorio();
+        paginas = int(r.Prepare().size());
+        Comando::GravarPaginas(r, saida);
+    }
+    const TTotaisDivergencias t = Divergencias::Totais(linhas);
+    QTextStream saidaPadrao(stdout);
+    saidaPadrao << QStringLiteral("Divergências da empresa %1 em %2: %3 item(ns), sobras %4, faltas %5, líquido %6; "
+                                  "gravadas em %7")
+                       .arg(empresa, data.toString(QStringLiteral("dd/MM/yyyy")))
+                       .arg(t.Itens)
+                       .arg(t.Sobra, 0, 'f', 2)
+                       .arg(t.Falta, 0, 'f', 2)
+                       .arg(t.Liquido, 0, 'f', 2)
+                       .arg(QDir::toNativeSeparators(saida));
+    if (paginas > 0)
+        saidaPadrao << QStringLiteral(" (%1 página(s))").arg(paginas);
+    saidaPadrao << ".\n";
+    return 0;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 // tavo-dados exportar PASTA EMPRESA NUMERO SAIDA [--config ARQUIVO.ini]
+
+#include "Comando.h"
+
 namespace ComandoExportar {
 
-int Executar(int argc, char *argv[]);
+extern const char *const Uso;
+int Executar(Comando::TChamada &chamada);
 
 } // namespace ComandoExportar

@@ -1,8 +1,12 @@
 #pragma once
 
 // tavo-dados importar ORIGEM PASTA [--config ARQUIVO.ini] [--contagens]
+
+#include "Comando.h"
+
 namespace ComandoImportar {
 
-int Executar(int argc, char *argv[]);
+extern const char *const Uso;
+int Executar(Comando::TChamada &chamada);
 
 } // namespace ComandoImportar

@@ -1,8 +1,12 @@
 #pragma once
 
-// tavo-dados paradox ARQUIVO.DB [SAIDA.csv]
+// tavo-dados paradox ARQUIVO.DB [SAIDA.csv|SAIDA.xlsx] [--pagina-codigo NNN] [--senha SENHA]
+
+#include "Comando.h"
+
 namespace ComandoParadox {
 
-int Executar(int argc, char *argv[]);
+extern const char *const Uso;
+int Executar(Comando::TChamada &chamada);
 
 } // namespace ComandoParadox

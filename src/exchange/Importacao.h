@@ -21,7 +21,7 @@ struct TTabelaImportada
 namespace Importacao {
 
 // Replaces the rows of every table in one commit (the tables are made first
-// where missing). `contagens` adds TAB_INVC and TAB_INVI. Throws EDados
+// where missing). `contagens` adds TAB_INVC and TAB_INVI. Throws ETroca
 // naming the file, and the row and field, of whatever does not fit: a
 // missing table or field, a field of another type, a value wider than ours;
 // nothing has changed then, nor after any other failure, unless `gravada`

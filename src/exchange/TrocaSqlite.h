@@ -24,7 +24,7 @@ public:
     };
 
     // Opens `principal` (made and removed here, beside the files) with the
-    // files attached, out of WAL. Throws EDados when a file is open in
+    // files attached, out of WAL. Throws ETroca when a file is open in
     // another program (a station) or cannot be changed.
     TTrocaSqlite(const QString &principal, const QList<TArquivo> &arquivos);
     // Rolls back what was not committed, returns the files to WAL and
@@ -38,16 +38,21 @@ public:
     // The commit of all the files. Throws EDBEngineError when it failed:
     // then nothing changed.
     void Gravar();
+    // Rolls back what was not committed; the files stay taken.
+    void Desfazer();
 
     // One statement with its values bound; the rows it changed. Throws
     // EDBEngineError with SQLite's words.
     qint64 Executar(const QString &sql, const QVariantList &valores = {});
     // The first column of the statement's first row.
     QVariant Valor(const QString &sql);
+    // Every row of the statement, run to its end: integers as qint64,
+    // reals as double, texts as QString, nulls as an invalid QVariant.
+    QList<QVariantList> Linhas(const QString &sql, const QVariantList &valores = {});
 
 private:
     void Fechar();
-    sqlite3_stmt *Preparada(const QString &sql);
+    sqlite3_stmt *Preparada(const QString &sql, const QVariantList &valores);
     [[noreturn]] void Falhar(const QString &onde) const;
 
     QString m_principal;

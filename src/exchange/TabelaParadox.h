@@ -5,7 +5,7 @@
 // record is trusted; written through pxlib. Texts are decoded from and
 // encoded to the code page in the table's header (or the one the reader
 // names); encrypted tables are read with or without their password. Every
-// failure throws EDados naming the file, row and field.
+// failure throws ETroca naming the file, row and field.
 
 #include <QByteArray>
 #include <QList>
@@ -66,7 +66,6 @@ public:
     // A text wider than its field is refused naming the row and the field.
     void Inserir(const QVariantList &valores, int linha);
 
-    static QString NomeTipo(char tipo);
 
 private:
     TTabelaParadox() = default;

@@ -1,12 +1,12 @@
 // Blank fields of the family's Paradox tables arrive in our tables as nulls,
 // on every backend; a blank key is refused naming file, row and field.
 
-#include "ErroDados.h"
-#include "Exportacao.h"
+#include "ErroTroca.h"
 #include "Importacao.h"
 #include "Session.h"
 #include "TabelaParadox.h"
 #include "Tabelas.h"
+#include "TiposParadox.h"
 #include "UnidadeTeste.h"
 
 #include <QDir>
@@ -28,7 +28,7 @@ void Escrever(const QString &raiz, const std::map<QString, QList<TLinha>> &linha
             if (d.Alias == alias)
                 dir = QStringLiteral("Sistemas/") + d.Diretorio;
         QVERIFY(QDir(raiz).mkpath(dir));
-        const QList<TCampoParadox> campos = Exportacao::CamposParadox(def);
+        const QList<TCampoParadox> campos = TiposParadox::Campos(def);
         auto t = TTabelaParadox::Criar(QDir(raiz).filePath(dir + QLatin1Char('/') + def.Name + QStringLiteral(".DB")), campos);
         const auto it = linhas.find(def.Name);
         int n = 0;
@@ -98,10 +98,10 @@ private slots:
         try {
             Importacao::Importar(origem.path(), destino.Sessao(), false);
             QFAIL("a chave em branco foi aceita");
-        } catch (const EDados &e) {
-            QVERIFY2(e.Mensagem().endsWith(QStringLiteral("ITENS.DB, linha 2, campo \"Codigo do Item\": em branco, mas é chave da "
+        } catch (const ETroca &e) {
+            QVERIFY2(e.Message().endsWith(QStringLiteral("ITENS.DB, linha 2, campo \"Codigo do Item\": em branco, mas é chave da "
                                                            "tabela e não pode ficar vazio")),
-                     qPrintable(e.Mensagem()));
+                     qPrintable(e.Message()));
         }
         QCOMPARE(destino.Contar(QStringLiteral("N_ESTOQUE"), QStringLiteral("Itens")), 1);
     }

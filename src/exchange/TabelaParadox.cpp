@@ -1,7 +1,8 @@
 #include "TabelaParadox.h"
 
 #include "CabecalhoParadox.h"
-#include "ErroDados.h"
+#include "ErroTroca.h"
+#include "TiposParadox.h"
 #include "ValorParadox.h"
 
 #include <QDateTime>
@@ -47,11 +48,6 @@ QString ArquivoMemo(const QString &arquivo)
     return QString();
 }
 
-bool UsaMemo(char tipo)
-{
-    return tipo == pxfMemoBLOb || tipo == pxfFmtMemoBLOb || tipo == pxfBLOb || tipo == pxfOLE || tipo == pxfGraphic;
-}
-
 quint32 Le32(const char *p)
 {
     return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16 | quint32(quint8(p[3])) << 24;
@@ -77,7 +73,7 @@ void TTabelaParadox::Falhar(const QString &problema) const
     QString texto = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_arquivo), problema);
     if (!m_erro.isEmpty())
         texto += QStringLiteral(" (%1)").arg(m_erro);
-    throw EDados(texto);
+    throw ETroca(texto);
 }
 
 std::unique_ptr<TTabelaParadox> TTabelaParadox::Abrir(const QString &arquivo, const TLeituraParadox &leitura)
@@ -104,8 +100,8 @@ void TTabelaParadox::LerCabecalho(const TLeituraParadox &leitura)
     TCabecalhoParadox c;
     try {
         c = CabecalhoParadox::Ler(inicio, m_leitura->size());
-    } catch (const EDados &e) {
-        Falhar(e.Mensagem());
+    } catch (const ETroca &e) {
+        Falhar(e.Message());
     }
     m_tamanhoRegistro = c.TamanhoRegistro;
     m_tamanhoCabecalho = c.TamanhoCabecalho;
@@ -130,7 +126,7 @@ void TTabelaParadox::LerCabecalho(const TLeituraParadox &leitura)
     for (TCampoParadox f : std::as_const(c.Campos)) {
         const QByteArray nome = f.Nome.toLatin1();
         f.Nome = ValorParadox::Texto(m_codec, nome.constData(), int(nome.size()));
-        temMemo = temMemo || UsaMemo(f.Tipo);
+        temMemo = temMemo || TiposParadox::NoMemorando(f.Tipo);
         m_campos << f;
     }
     if (temMemo)
@@ -220,7 +216,7 @@ std::unique_ptr<TTabelaParadox> TTabelaParadox::Criar(const QString &arquivo, co
         defs[i].px_ftype = campos.at(i).Tipo;
         defs[i].px_flen = campos.at(i).Tamanho;
         defs[i].px_fdc = campos.at(i).Decimais;
-        temMemo = temMemo || UsaMemo(campos.at(i).Tipo);
+        temMemo = temMemo || TiposParadox::NoMemorando(campos.at(i).Tipo);
     }
     if (PX_create_file(t->m_doc, defs, int(campos.size()), QFile::encodeName(arquivo).constData(), pxfFileTypNonIndexDB) < 0) {
         PX_delete(t->m_doc);
@@ -353,7 +349,7 @@ QVariantList TTabelaParadox::Registro(int n)
     int inicio = 0;
     for (qsizetype i = 0; i < m_campos.size(); ++i) {
         const TCampoParadox &c = m_campos.at(i);
-        if (UsaMemo(c.Tipo))
+        if (TiposParadox::NoMemorando(c.Tipo))
             r << LerMemo(int(i), registro + inicio, n);
         else
             r << ValorParadox::Ler(c.Tipo, registro + inicio, c.Tamanho, c.Decimais, m_codec);
@@ -446,28 +442,4 @@ void TTabelaParadox::Inserir(const QVariantList &valores, int linha)
     liberar();
     if (r < 0)
         Falhar(QStringLiteral("linha %1: não foi possível gravar o registro").arg(linha));
-}
-
-QString TTabelaParadox::NomeTipo(char tipo)
-{
-    switch (tipo) {
-    case pxfAlpha: return QStringLiteral("alfanumérico");
-    case pxfDate: return QStringLiteral("data");
-    case pxfShort: return QStringLiteral("inteiro curto");
-    case pxfLong: return QStringLiteral("inteiro longo");
-    case pxfCurrency: return QStringLiteral("monetário");
-    case pxfNumber: return QStringLiteral("número");
-    case pxfLogical: return QStringLiteral("lógico");
-    case pxfMemoBLOb: return QStringLiteral("memorando");
-    case pxfBLOb: return QStringLiteral("binário");
-    case pxfFmtMemoBLOb: return QStringLiteral("memorando formatado");
-    case pxfOLE: return QStringLiteral("OLE");
-    case pxfGraphic: return QStringLiteral("gráfico");
-    case pxfTime: return QStringLiteral("hora");
-    case pxfTimestamp: return QStringLiteral("data e hora");
-    case pxfAutoInc: return QStringLiteral("autoincremento");
-    case pxfBCD: return QStringLiteral("BCD");
-    case pxfBytes: return QStringLiteral("bytes");
-    default: return QStringLiteral("tipo %1").arg(int(tipo));
-    }
 }

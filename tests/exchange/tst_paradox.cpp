@@ -2,7 +2,7 @@
 // code pages, encryption, memos in the .MB, blanks, CSV out, and bad or
 // hostile files refused by name.
 
-#include "ErroDados.h"
+#include "ErroTroca.h"
 #include "CsvWriter.h"
 #include "PlanilhaXlsx.h"
 #include "ParadoxCsv.h"
@@ -355,8 +355,8 @@ private slots:
         try {
             TTabelaParadox::Abrir(arquivo, {0, QStringLiteral("errada")});
             QFAIL("a senha errada foi aceita");
-        } catch (const EDados &e) {
-            QCOMPARE(e.Mensagem(), arquivo + QStringLiteral(": a senha não é a da tabela"));
+        } catch (const ETroca &e) {
+            QCOMPARE(e.Message(), arquivo + QStringLiteral(": a senha não é a da tabela"));
         }
     }
 
@@ -437,9 +437,9 @@ private slots:
             try {
                 t->Inserir(linha, 2);
                 QFAIL("o valor foi aceito");
-            } catch (const EDados &e) {
-                QVERIFY2(e.Mensagem().contains(mensagem), qPrintable(e.Mensagem()));
-                QVERIFY2(e.Mensagem().contains(QStringLiteral("T.DB")), qPrintable(e.Mensagem()));
+            } catch (const ETroca &e) {
+                QVERIFY2(e.Message().contains(mensagem), qPrintable(e.Message()));
+                QVERIFY2(e.Message().contains(QStringLiteral("T.DB")), qPrintable(e.Message()));
             }
         }
         QCOMPARE(TTabelaParadox::Abrir(arquivo)->Registros(), 1);
@@ -467,8 +467,8 @@ private slots:
         try {
             TTabelaParadox::Abrir(arquivo);
             QFAIL("a tabela foi aberta");
-        } catch (const EDados &e) {
-            QVERIFY2(e.Mensagem().startsWith(arquivo + QStringLiteral(": ") + mensagem), qPrintable(e.Mensagem()));
+        } catch (const ETroca &e) {
+            QVERIFY2(e.Message().startsWith(arquivo + QStringLiteral(": ") + mensagem), qPrintable(e.Message()));
         }
     }
 

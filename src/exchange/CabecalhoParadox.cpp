@@ -1,7 +1,8 @@
 #include "CabecalhoParadox.h"
 
-#include "ErroDados.h"
+#include "ErroTroca.h"
 #include "PxLib.h"
+#include "TiposParadox.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ quint32 Le32(const QByteArray &b, int p)
 
 [[noreturn]] void Corrompido(const QString &problema)
 {
-    throw EDados(QStringLiteral("cabeçalho corrompido: %1").arg(problema));
+    throw ETroca(QStringLiteral("cabeçalho corrompido: %1").arg(problema));
 }
 
 const QString NaoEParadox = QStringLiteral("arquivo corrompido ou que não é uma tabela Paradox");
@@ -25,40 +26,6 @@ const QString NaoEParadox = QStringLiteral("arquivo corrompido ou que não é um
 } // namespace
 
 namespace CabecalhoParadox {
-
-int Largura(char tipo, int tamanho)
-{
-    switch (tipo) {
-    case pxfAlpha:
-    case pxfBytes:
-        return tamanho >= 1 && tamanho <= 255 ? tamanho : 0;
-    case pxfDate:
-    case pxfLong:
-    case pxfTime:
-    case pxfAutoInc:
-        return tamanho == 4 ? 4 : 0;
-    case pxfShort:
-        return tamanho == 2 ? 2 : 0;
-    case pxfCurrency:
-    case pxfNumber:
-    case pxfTimestamp:
-        return tamanho == 8 ? 8 : 0;
-    case pxfLogical:
-        return tamanho == 1 ? 1 : 0;
-    case pxfMemoBLOb:
-    case pxfBLOb:
-    case pxfFmtMemoBLOb:
-    case pxfOLE:
-    case pxfGraphic:
-        // the part kept in the record, then the 10-byte pointer into the .MB
-        return tamanho >= 11 && tamanho <= 250 ? tamanho : 0;
-    case pxfBCD:
-        // the header gives the decimals; the value always takes 17 bytes
-        return tamanho >= 0 && tamanho <= 32 ? 17 : 0;
-    default:
-        return 0;
-    }
-}
 
 int TamanhoDeclarado(const QByteArray &inicio)
 {
@@ -68,15 +35,15 @@ int TamanhoDeclarado(const QByteArray &inicio)
 TCabecalhoParadox Ler(const QByteArray &inicio, qint64 tamanhoArquivo)
 {
     if (inicio.size() < Minimo || tamanhoArquivo < Minimo)
-        throw EDados(NaoEParadox);
+        throw ETroca(NaoEParadox);
     TCabecalhoParadox c;
     const int tipoArquivo = quint8(inicio.at(0x04));
     const int kb = quint8(inicio.at(0x05));
     const int versaoId = quint8(inicio.at(0x39));
     if (tipoArquivo > 8 || versaoId < 3 || versaoId > 12 || kb < 1 || kb > 32)
-        throw EDados(NaoEParadox);
+        throw ETroca(NaoEParadox);
     if (tipoArquivo != pxfFileTypIndexDB && tipoArquivo != pxfFileTypNonIndexDB)
-        throw EDados(QStringLiteral("não é uma tabela Paradox (.DB), mas um índice"));
+        throw ETroca(QStringLiteral("não é uma tabela Paradox (.DB), mas um índice"));
     c.Versao = versaoId <= 3 ? 30 : versaoId == 4 ? 35 : versaoId <= 9 ? 40 : versaoId <= 11 ? 50 : 70;
     c.TamanhoRegistro = Le16(inicio, 0x00);
     c.TamanhoCabecalho = Le16(inicio, 0x02);
@@ -89,7 +56,7 @@ TCabecalhoParadox Ler(const QByteArray &inicio, qint64 tamanhoArquivo)
     if (c.TamanhoCabecalho > tamanhoArquivo)
         Corrompido(QStringLiteral("diz ter %1 bytes, mas o arquivo tem %2").arg(c.TamanhoCabecalho).arg(tamanhoArquivo));
     if (inicio.size() < c.TamanhoCabecalho)
-        throw EDados(NaoEParadox);
+        throw ETroca(NaoEParadox);
     if (campos < 1 || campos > 255)
         Corrompido(QStringLiteral("%1 campos").arg(campos));
     // From version 4 a data header with the code page and the key follows the common one.
@@ -114,11 +81,11 @@ TCabecalhoParadox Ler(const QByteArray &inicio, qint64 tamanhoArquivo)
         p = int(fim) + 1;
         f.Tipo = inicio.at(infoCampos + i * 2);
         const int tamanho = quint8(inicio.at(infoCampos + i * 2 + 1));
-        f.Tamanho = Largura(f.Tipo, tamanho);
+        f.Tamanho = TiposParadox::Largura(f.Tipo, tamanho);
         if (f.Tamanho == 0)
             Corrompido(QStringLiteral("campo %1 (\"%2\"): %3 de tamanho %4 não existe")
                            .arg(i + 1)
-                           .arg(f.Nome, TTabelaParadox::NomeTipo(f.Tipo))
+                           .arg(f.Nome, TiposParadox::Nome(f.Tipo))
                            .arg(tamanho));
         f.Decimais = f.Tipo == pxfBCD ? tamanho : 0;
         soma += f.Tamanho;

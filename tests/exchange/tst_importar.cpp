@@ -4,13 +4,13 @@
 
 #include "BancoTeste.h"
 #include "Dialect.h"
-#include "ErroDados.h"
-#include "Exportacao.h"
+#include "ErroTroca.h"
 #include "Importacao.h"
 #include "PxLib.h"
 #include "Session.h"
 #include "TabelaParadox.h"
 #include "Tabelas.h"
+#include "TiposParadox.h"
 #include "UnidadeTeste.h"
 
 #include <QDir>
@@ -42,7 +42,7 @@ std::map<QString, TFonte> FonteBoa()
 {
     std::map<QString, TFonte> f;
     for (const auto &[alias, def] : Tabelas::Todas())
-        f[def.Name].Campos = Exportacao::CamposParadox(def);
+        f[def.Name].Campos = TiposParadox::Campos(def);
     f["EMPRESAS"].CodePage = 1252;
     f["EMPRESAS"].Linhas = {{{"Codigo da Empresa", "001"}, {"Nome Fantasia Empresa", "LOJA CENTRO"}},
                             {{"Codigo da Empresa", "002"}, {"Nome Fantasia Empresa", "LOJA SÃO JOÃO"}}};
@@ -226,7 +226,7 @@ private slots:
         QTest::newRow("campo ausente") << "sem campo" << "itens.db: campo \"Inativo\" não existe na tabela";
         QTest::newRow("campo de outro tipo") << "tipo" << "itens.db: campo \"Inativo\" é número; esperado alfanumérico de 1";
         QTest::newRow("valor largo demais")
-            << "largo" << "itens.db, linha 2, campo \"Codigo do Item\": valor com 11 caracteres não cabe no campo de 10";
+            << "largo" << "itens.db, linha 2: O valor \"ABCDEFGHIJK\" é maior que o campo \"Codigo do Item\" (10 caracteres) de ITENS.DB";
         QTest::newRow("arquivo corrompido") << "lixo" << "estqprm.db: arquivo corrompido ou que não é uma tabela Paradox";
     }
     void fonteRecusada()
@@ -260,8 +260,8 @@ private slots:
         QString recusa;
         try {
             Importacao::Importar(t.origem.path(), t.destino.Sessao(), false);
-        } catch (const EDados &e) {
-            recusa = e.Mensagem();
+        } catch (const ETroca &e) {
+            recusa = e.Message();
         }
         QVERIFY2(recusa.contains(mensagem), qPrintable(recusa));
         QVERIFY2(recusa.contains(QDir::toNativeSeparators(t.origem.path())), qPrintable(recusa));

@@ -1,7 +1,7 @@
 #include "TrocaSqlite.h"
 
 #include "EngineError.h"
-#include "ErroDados.h"
+#include "ErroTroca.h"
 #include "FalhasTeste.h"
 #include "Dialect.h"
 
@@ -56,7 +56,7 @@ TTrocaSqlite::TTrocaSqlite(const QString &principal, const QList<TArquivo> &arqu
         const QString motivo = m_db ? Motivo(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw EDados(QStringLiteral("não foi possível criar %1: %2").arg(QDir::toNativeSeparators(principal), motivo));
+        throw ETroca(QStringLiteral("não foi possível criar %1: %2").arg(QDir::toNativeSeparators(principal), motivo));
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 2000);
@@ -74,13 +74,13 @@ TTrocaSqlite::TTrocaSqlite(const QString &principal, const QList<TArquivo> &arqu
                     throw;
             }
             if (modo.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-                throw EDados(QStringLiteral("o arquivo %1 está aberto em outro programa (uma estação?)")
+                throw ETroca(QStringLiteral("o arquivo %1 está aberto em outro programa (uma estação?)")
                                  .arg(QDir::toNativeSeparators(a.Caminho)));
             Executar(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(Esquema(a.Alias)));
         }
     } catch (const EDBEngineError &e) {
         Fechar();
-        throw EDados(QStringLiteral("não foi possível preparar os arquivos da unidade: %1").arg(e.Message()));
+        throw ETroca(QStringLiteral("não foi possível preparar os arquivos da unidade: %1").arg(e.Message()));
     } catch (...) {
         Fechar();
         throw;
@@ -98,9 +98,7 @@ void TTrocaSqlite::Fechar()
         return;
     sqlite3_finalize(m_ultima);
     m_ultima = nullptr;
-    if (m_aberta)
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    m_aberta = false;
+    Desfazer();
     // The stations open the files in WAL mode themselves; this only spares the first one the change.
     for (const TArquivo &a : std::as_const(m_arquivos))
         sqlite3_exec(m_db, QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(Esquema(a.Alias)).toUtf8().constData(), nullptr,
@@ -122,7 +120,7 @@ void TTrocaSqlite::Iniciar()
         if (Valor(QStringLiteral("PRAGMA %1.journal_mode").arg(Esquema(a.Alias))).toString().compare(QLatin1String("delete"),
                                                                                                      Qt::CaseInsensitive)
             != 0)
-            throw EDados(QStringLiteral("o arquivo %1 foi aberto por outro programa (uma estação?)")
+            throw ETroca(QStringLiteral("o arquivo %1 foi aberto por outro programa (uma estação?)")
                              .arg(QDir::toNativeSeparators(a.Caminho)));
 }
 
@@ -134,32 +132,28 @@ void TTrocaSqlite::Gravar()
     FalhasTeste::Marcar("gravada");
 }
 
-sqlite3_stmt *TTrocaSqlite::Preparada(const QString &sql)
+void TTrocaSqlite::Desfazer()
+{
+    if (m_aberta)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_aberta = false;
+}
+
+sqlite3_stmt *TTrocaSqlite::Preparada(const QString &sql, const QVariantList &valores)
 {
     if (m_ultima && sql == m_sqlUltima) {
         sqlite3_reset(m_ultima);
         sqlite3_clear_bindings(m_ultima);
-        return m_ultima;
+    } else {
+        sqlite3_finalize(m_ultima);
+        m_ultima = nullptr;
+        m_sqlUltima.clear();
+        const QByteArray texto = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, texto.constData(), int(texto.size()), &m_ultima, nullptr) != SQLITE_OK)
+            Falhar(sql);
+        m_sqlUltima = sql;
     }
-    sqlite3_finalize(m_ultima);
-    m_ultima = nullptr;
-    m_sqlUltima.clear();
-    const QByteArray texto = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, texto.constData(), int(texto.size()), &m_ultima, nullptr) != SQLITE_OK)
-        Falhar(sql);
-    m_sqlUltima = sql;
-    return m_ultima;
-}
-
-void TTrocaSqlite::Falhar(const QString &onde) const
-{
-    Q_UNUSED(onde);
-    throw EDBEngineError(Motivo(m_db), DBIERR_GENERIC);
-}
-
-qint64 TTrocaSqlite::Executar(const QString &sql, const QVariantList &valores)
-{
-    sqlite3_stmt *st = Preparada(sql);
+    sqlite3_stmt *st = m_ultima;
     for (int i = 0; i < valores.size(); ++i) {
         const QVariant &v = valores.at(i);
         int rc = SQLITE_OK;
@@ -179,6 +173,18 @@ qint64 TTrocaSqlite::Executar(const QString &sql, const QVariantList &valores)
         if (rc != SQLITE_OK)
             Falhar(sql);
     }
+    return st;
+}
+
+void TTrocaSqlite::Falhar(const QString &onde) const
+{
+    Q_UNUSED(onde);
+    throw EDBEngineError(Motivo(m_db), DBIERR_GENERIC);
+}
+
+qint64 TTrocaSqlite::Executar(const QString &sql, const QVariantList &valores)
+{
+    sqlite3_stmt *st = Preparada(sql, valores);
     int rc = sqlite3_step(st);
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(st);
@@ -189,32 +195,37 @@ qint64 TTrocaSqlite::Executar(const QString &sql, const QVariantList &valores)
 
 QVariant TTrocaSqlite::Valor(const QString &sql)
 {
-    sqlite3_stmt *st = Preparada(sql);
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        Falhar(sql);
-    QVariant v;
-    if (rc == SQLITE_ROW) {
-        switch (sqlite3_column_type(st, 0)) {
-        case SQLITE_INTEGER:
-            v = sqlite3_column_int64(st, 0);
-            break;
-        case SQLITE_FLOAT:
-            v = sqlite3_column_double(st, 0);
-            break;
-        case SQLITE_NULL:
-            break;
-        default:
-            v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-            break;
-        }
-    }
+    return Linhas(sql).value(0).value(0);
+}
+
+QList<QVariantList> TTrocaSqlite::Linhas(const QString &sql, const QVariantList &valores)
+{
+    sqlite3_stmt *st = Preparada(sql, valores);
+    QList<QVariantList> linhas;
+    int rc = SQLITE_OK;
     // Run to the end, so a RETURNING statement's change is done.
-    int resto = rc;
-    while (resto == SQLITE_ROW)
-        resto = sqlite3_step(st);
-    if (resto != SQLITE_DONE)
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVariantList linha;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                linha << QVariant(qint64(sqlite3_column_int64(st, i)));
+                break;
+            case SQLITE_FLOAT:
+                linha << sqlite3_column_double(st, i);
+                break;
+            case SQLITE_NULL:
+                linha << QVariant();
+                break;
+            default:
+                linha << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+                break;
+            }
+        }
+        linhas << linha;
+    }
+    if (rc != SQLITE_DONE)
         Falhar(sql);
     sqlite3_reset(st);
-    return v;
+    return linhas;
 }

@@ -14,7 +14,7 @@ class TSheetWriter;
 namespace ParadoxCsv {
 
 // Writes the table to `planilha` and finishes it; answers the number of
-// records. Throws EDados naming the file (and the record) when it cannot be
+// records. Throws ETroca naming the file (and the record) when it cannot be
 // read or written.
 int Gravar(const QString &arquivo, TSheetWriter &planilha, const TLeituraParadox &leitura = {});
 // The same as CSV.

@@ -1,10 +1,10 @@
 #include "Exportacao.h"
 
-#include "ErroDados.h"
-#include "PxLib.h"
+#include "ErroTroca.h"
 #include "Session.h"
 #include "SheetWriter.h"
 #include "Tabelas.h"
+#include "TiposParadox.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +15,6 @@
 #include <optional>
 
 namespace {
-
-// The remark of a count keeps its first 240 characters in the record.
-constexpr int LarguraMemo = 240;
 
 QString Quoted(const QString &valor)
 {
@@ -65,7 +62,7 @@ void GravarPlanilha(const TTableDef &def, const TResultSet &linhas, const QStrin
 {
     QSaveFile f(saida);
     if (!f.open(QIODevice::WriteOnly))
-        throw EDados(QStringLiteral("não foi possível criar %1: %2").arg(QDir::toNativeSeparators(saida), f.errorString()));
+        throw ETroca(QStringLiteral("não foi possível criar %1: %2").arg(QDir::toNativeSeparators(saida), f.errorString()));
     const auto planilha = TSheetWriter::ForFile(saida, &f);
     QStringList nomes;
     for (const TFieldDef &c : def.Fields)
@@ -80,25 +77,25 @@ void GravarPlanilha(const TTableDef &def, const TResultSet &linhas, const QStrin
     }
     ok = ok && planilha->Finish();
     if (!ok)
-        throw EDados(QStringLiteral("não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(saida), planilha->Error()));
+        throw ETroca(QStringLiteral("não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(saida), planilha->Error()));
     if (!f.commit())
-        throw EDados(QStringLiteral("não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(saida), f.errorString()));
+        throw ETroca(QStringLiteral("não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(saida), f.errorString()));
 }
 
 void GravarParadox(const QString &arquivo, const TTableDef &def, const TResultSet &linhas, const QString &senha)
 {
-    auto tabela = TTabelaParadox::Criar(arquivo, Exportacao::CamposParadox(def), senha);
+    auto tabela = TTabelaParadox::Criar(arquivo, TiposParadox::Campos(def), senha);
     int n = 0;
     for (const QVariantList &linha : linhas.Rows) {
         ++n;
         // pxlib points a protected table's long memo at the wrong place in the .MB.
         for (qsizetype i = 0; i < def.Fields.size(); ++i)
-            if (!senha.isEmpty() && def.Fields.at(i).DataType == TFieldType::ftMemo && linha.at(i).toString().size() > LarguraMemo)
-                throw EDados(QStringLiteral("tabela %1, linha %2, campo \"%3\": mais de %4 caracteres não cabem na tabela protegida")
+            if (!senha.isEmpty() && def.Fields.at(i).DataType == TFieldType::ftMemo && linha.at(i).toString().size() > TiposParadox::LarguraMemo)
+                throw ETroca(QStringLiteral("tabela %1, linha %2, campo \"%3\": mais de %4 caracteres não cabem na tabela protegida")
                                  .arg(def.Name)
                                  .arg(n)
                                  .arg(def.Fields.at(i).Name)
-                                 .arg(LarguraMemo));
+                                 .arg(TiposParadox::LarguraMemo));
         tabela->Inserir(linha, n);
     }
 }
@@ -107,38 +104,13 @@ void GravarParadox(const QString &arquivo, const TTableDef &def, const TResultSe
 
 namespace Exportacao {
 
-QList<TCampoParadox> CamposParadox(const TTableDef &def)
-{
-    QList<TCampoParadox> campos;
-    for (const TFieldDef &f : def.Fields) {
-        switch (f.DataType) {
-        case TFieldType::ftString:
-            campos << TCampoParadox{f.Name, pxfAlpha, f.Size, 0};
-            break;
-        case TFieldType::ftFloat:
-            campos << TCampoParadox{f.Name, pxfNumber, 8, 0};
-            break;
-        case TFieldType::ftCurrency:
-            campos << TCampoParadox{f.Name, pxfCurrency, 8, 0};
-            break;
-        case TFieldType::ftDate:
-            campos << TCampoParadox{f.Name, pxfDate, 4, 0};
-            break;
-        case TFieldType::ftMemo:
-            campos << TCampoParadox{f.Name, pxfMemoBLOb, LarguraMemo + 10, 0};
-            break;
-        }
-    }
-    return campos;
-}
-
 TResumoExportacao Exportar(TSession &sessao, const QString &empresa, const QString &numero, const QString &saida,
                            const QString &senha)
 {
     bool ok = false;
     const qint64 n = numero.trimmed().toLongLong(&ok);
     if (!ok || n <= 0 || n > 999999)
-        throw EDados(QStringLiteral("número de contagem inválido: \"%1\"").arg(numero));
+        throw ETroca(QStringLiteral("número de contagem inválido: \"%1\"").arg(numero));
     const QString chave = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
     const TTableDef cab = Tabelas::Tab_Invc();
     const TTableDef lin = Tabelas::Tab_Invi();
@@ -146,7 +118,7 @@ TResumoExportacao Exportar(TSession &sessao, const QString &empresa, const QStri
                                      QStringLiteral("(Tab_invc.\"Numero do Lancamento\" = %1) and (Tab_invc.\"Codigo da Empresa\" = %2)")
                                          .arg(Quoted(chave), Quoted(empresa)));
     if (cabecalho.Rows.isEmpty())
-        throw EDados(QStringLiteral("contagem %1 da empresa %2 não encontrada").arg(chave, empresa));
+        throw ETroca(QStringLiteral("contagem %1 da empresa %2 não encontrada").arg(chave, empresa));
     const TResultSet linhas = Ler(sessao, lin,
                                   QStringLiteral("(Tab_invi.\"Numero do Lancamento\" = %1) and (Tab_invi.\"Codigo da Empresa\" = %2)")
                                       .arg(Quoted(chave), Quoted(empresa)),
@@ -164,11 +136,11 @@ TResumoExportacao Exportar(TSession &sessao, const QString &empresa, const QStri
     for (const QString &nome : {QStringLiteral("TAB_INVC"), QStringLiteral("TAB_INVI")})
         for (const QString &existente : pasta.entryList(QDir::Files | QDir::System | QDir::Hidden))
             if (QFileInfo(existente).completeBaseName().compare(nome, Qt::CaseInsensitive) == 0)
-                throw EDados(QStringLiteral("%1 já existe; escolha uma pasta sem as tabelas de contagem")
+                throw ETroca(QStringLiteral("%1 já existe; escolha uma pasta sem as tabelas de contagem")
                                  .arg(QDir::toNativeSeparators(pasta.filePath(existente))));
     const bool criouPasta = !pasta.exists();
     if (criouPasta && !QDir().mkpath(saida))
-        throw EDados(QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(saida)));
+        throw ETroca(QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(saida)));
     const auto semPasta = [&] {
         if (criouPasta)
             QDir().rmdir(saida);
@@ -181,19 +153,19 @@ TResumoExportacao Exportar(TSession &sessao, const QString &empresa, const QStri
         const QString motivo = temporaria->errorString();
         temporaria.reset();
         semPasta();
-        throw EDados(QStringLiteral("não foi possível gravar na pasta %1: %2").arg(QDir::toNativeSeparators(saida), motivo));
+        throw ETroca(QStringLiteral("não foi possível gravar na pasta %1: %2").arg(QDir::toNativeSeparators(saida), motivo));
     }
     const QDir feita(temporaria->path());
     try {
         GravarParadox(feita.filePath(QStringLiteral("TAB_INVC.DB")), cab, cabecalho, senha);
         GravarParadox(feita.filePath(QStringLiteral("TAB_INVI.DB")), lin, linhas, senha);
-    } catch (const EDados &e) {
+    } catch (const ETroca &e) {
         temporaria.reset();
         semPasta();
         // The temporary folder means nothing to the operator.
-        QString m = e.Mensagem();
+        QString m = e.Message();
         m.replace(QDir::toNativeSeparators(feita.path()), QDir::toNativeSeparators(pasta.path())).replace(feita.path(), pasta.path());
-        throw EDados(m);
+        throw ETroca(m);
     }
     for (const QString &nome : {QStringLiteral("TAB_INVC.DB"), QStringLiteral("TAB_INVC.MB"), QStringLiteral("TAB_INVI.DB")}) {
         const QString final = pasta.filePath(nome);
@@ -203,7 +175,7 @@ TResumoExportacao Exportar(TSession &sessao, const QString &empresa, const QStri
                 QFile::remove(movido);
             temporaria.reset();
             semPasta();
-            throw EDados(QStringLiteral("não foi possível gravar %1").arg(QDir::toNativeSeparators(final)));
+            throw ETroca(QStringLiteral("não foi possível gravar %1").arg(QDir::toNativeSeparators(final)));
         }
         if (QFileInfo(final).isFile())
             r.Arquivos << final;

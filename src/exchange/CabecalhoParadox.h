@@ -33,14 +33,10 @@ constexpr int Minimo = 0x58;
 
 // Reads the header from `inicio` (the first bytes of the file, at least the
 // whole header when it fits in the file) of a file of `tamanhoArquivo`
-// bytes. Throws EDados with the problem alone; the caller names the file.
+// bytes. Throws ETroca with the problem alone; the caller names the file.
 TCabecalhoParadox Ler(const QByteArray &inicio, qint64 tamanhoArquivo);
 
 // The size of the header as its own bytes say, to know how much to read.
 int TamanhoDeclarado(const QByteArray &inicio);
-
-// Width in the record of a field of type `tipo` whose header says `tamanho`;
-// 0 for a type or size that cannot be.
-int Largura(char tipo, int tamanho);
 
 } // namespace CabecalhoParadox

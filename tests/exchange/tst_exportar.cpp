@@ -1,11 +1,12 @@
 // One count out: its lines as CSV, its header and lines as the family's
 // Paradox tables, and the failures that leave nothing behind.
 
-#include "ErroDados.h"
+#include "ErroTroca.h"
 #include "Exportacao.h"
 #include "PlanilhaXlsx.h"
 #include "PxLib.h"
 #include "TabelaParadox.h"
+#include "TiposParadox.h"
 #include "UnidadeTeste.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ QString Forma(const TTabelaParadox &t)
 {
     QStringList campos;
     for (const TCampoParadox &c : t.Campos())
-        campos << QStringLiteral("%1:%2:%3").arg(c.Nome, TTabelaParadox::NomeTipo(c.Tipo)).arg(c.Tamanho);
+        campos << QStringLiteral("%1:%2:%3").arg(c.Nome, TiposParadox::Nome(c.Tipo)).arg(c.Tamanho);
     return campos.join(QLatin1Char('|'));
 }
 
@@ -154,8 +155,8 @@ private slots:
             QString recusa;
             try {
                 t.Exportar(saida, empresa, numero);
-            } catch (const EDados &e) {
-                recusa = e.Mensagem();
+            } catch (const ETroca &e) {
+                recusa = e.Message();
             }
             QCOMPARE(recusa, mensagem);
             QVERIFY(!QFile::exists(t.saida.filePath(saida)));
@@ -173,8 +174,8 @@ private slots:
         try {
             t.Exportar(QString());
             QFAIL("a pasta foi aceita");
-        } catch (const EDados &e) {
-            QVERIFY2(e.Mensagem().contains(QStringLiteral("tab_invi.db já existe")), qPrintable(e.Mensagem()));
+        } catch (const ETroca &e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("tab_invi.db já existe")), qPrintable(e.Message()));
         }
         QCOMPARE(QDir(t.saida.path()).entryList(QDir::Files), QStringList{QStringLiteral("tab_invi.db")});
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -212,8 +213,8 @@ private slots:
         QString recusa;
         try {
             t.Exportar(QString());
-        } catch (const EDados &e) {
-            recusa = e.Mensagem();
+        } catch (const ETroca &e) {
+            recusa = e.Message();
         }
         if (aceita) {
             QVERIFY2(recusa.isEmpty(), qPrintable(recusa));
@@ -249,8 +250,8 @@ private slots:
         QString recusa;
         try {
             t.Exportar(QStringLiteral("pasta"));
-        } catch (const EDados &e) {
-            recusa = e.Mensagem();
+        } catch (const ETroca &e) {
+            recusa = e.Message();
         }
         QVERIFY2(recusa.endsWith(QStringLiteral("TAB_INVI.DB: linha 3, campo \"Descricao do Item\": texto com caracteres fora da "
                                                 "página de código CP1252")),

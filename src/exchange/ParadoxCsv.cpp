@@ -1,7 +1,7 @@
 #include "ParadoxCsv.h"
 
 #include "CsvWriter.h"
-#include "ErroDados.h"
+#include "ErroTroca.h"
 #include "SheetWriter.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ int Gravar(const QString &arquivo, TSheetWriter &planilha, const TLeituraParadox
     }
     const auto escrever = [&](bool ok) {
         if (!ok)
-            throw EDados(QStringLiteral("não foi possível gravar a saída: %1").arg(planilha.Error()));
+            throw ETroca(QStringLiteral("não foi possível gravar a saída: %1").arg(planilha.Error()));
     };
     escrever(planilha.WriteLine(nomes));
     const int total = tabela->Registros();
