@@ -5,7 +5,7 @@
 namespace {
 
 // The kind of a statement, from the tables and words in it.
-QString Tipo(const QString &sql)
+QString Classificar(const QString &sql)
 {
     const auto tem = [&sql](const char *texto) { return sql.contains(QLatin1String(texto), Qt::CaseInsensitive); };
     if (tem("pg_advisory"))
@@ -30,6 +30,15 @@ QString Tipo(const QString &sql)
 }
 
 } // namespace
+
+// Classified once per text: the timing must not cost what it measures.
+QString TBackendCronometrado::Tipo(const QString &sql)
+{
+    auto it = m_tipos.constFind(sql);
+    if (it == m_tipos.cend())
+        it = m_tipos.insert(sql, Classificar(sql));
+    return *it;
+}
 
 template <typename F>
 auto TBackendCronometrado::Medir(const QString &tipo, F &&f)

@@ -2,6 +2,7 @@
 
 #include "Backend.h"
 
+#include <QHash>
 #include <QString>
 
 #include <map>
@@ -54,7 +55,9 @@ public:
 private:
     template <typename F>
     auto Medir(const QString &tipo, F &&f);
+    QString Tipo(const QString &sql);
 
     std::unique_ptr<TBackend> m_real;
     std::map<QString, double> m_tempos;
+    QHash<QString, QString> m_tipos;
 };
