@@ -137,6 +137,19 @@ void Ler(TfrmTavoInventario &janela, const QString &texto)
     g_pintura.push_back(double(t.nsecsElapsed()) / 1e6);
 }
 
+// The statements' time since the cronometer was zeroed, per operation;
+// returns their sum.
+double DecomporInstrucoes(int operacoes)
+{
+    double soma = 0;
+    if (g_cronometro)
+        for (const auto &[tipo, ms] : g_cronometro->Tempos()) {
+            std::printf("    %-26s %8.3f\n", qPrintable(tipo), ms / operacoes);
+            soma += ms;
+        }
+    return soma;
+}
+
 // Where a read's time goes at the largest count: the store by statement
 // (what is left is the program's own work between them) and the repaint by
 // widget, each per read.
@@ -149,12 +162,7 @@ void Decompor(const TPinturaCronometrada &pinturas, int leituras)
     for (const double t : g_pintura)
         pintura += t;
     std::printf("  gravação por leitura (ms):\n");
-    double instrucoes = 0;
-    if (g_cronometro)
-        for (const auto &[tipo, ms] : g_cronometro->Tempos()) {
-            std::printf("    %-26s %8.3f\n", qPrintable(tipo), ms / leituras);
-            instrucoes += ms;
-        }
+    const double instrucoes = DecomporInstrucoes(leituras);
     std::printf("    %-26s %8.3f\n", "programa (fora do banco)", (tecla - instrucoes) / leituras);
     std::printf("  pintura por leitura (ms, pixels):\n");
     double pintado = 0;
@@ -419,6 +427,8 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
             Decompor(pinturas, leiturasPorTamanho);
         linhas += leiturasPorTamanho;
         std::vector<double> remocoes;
+        if (g_cronometro)
+            g_cronometro->Zerar();
         for (int i = 0; i < remocoesPorTamanho; ++i) {
             dm.tb_Tab_invi->MoveTo(dm.tb_Tab_invi->RecordCount() / 2);
             QElapsedTimer t;
@@ -427,6 +437,14 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
             QCoreApplication::processEvents();
             remocoes.push_back(double(t.nsecsElapsed()) / 1e6);
             --linhas;
+        }
+        if (tamanho == 50000) {
+            double total = 0;
+            for (const double t : remocoes)
+                total += t;
+            std::printf("  remoção ao meio da contagem, por remoção (ms):\n");
+            const double instrucoes = DecomporInstrucoes(remocoesPorTamanho);
+            std::printf("    %-26s %8.3f\n", "programa e janela", (total - instrucoes) / remocoesPorTamanho);
         }
         double removalMassa = 0;
         if (massa > 0) {
