@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -121,13 +123,19 @@ void PorItem(TBackend &banco, const TBoundStatement &comando, std::vector<TDiver
 {
     const auto menor = [](const TDivergencia &d, QByteArrayView item) { return Comparar(d.Item, item) < 0; };
     auto proxima = linhas.begin();
+    // The previous row's code: UTF-8's byte order is the code point order, so
+    // a row after it needs no look back at the listed ones.
+    std::string anterior;
     banco.SelectEach(comando, [&](const TRowReader &r) {
         const QByteArrayView item = r.Utf8(0);
-        if (proxima != linhas.begin() && Comparar(std::prev(proxima)->Item, item) >= 0)
+        const std::string_view bytes(item.data(), size_t(item.size()));
+        if (proxima != linhas.begin() && !(std::string_view(anterior) < bytes))
             proxima = std::lower_bound(linhas.begin(), linhas.end(), item, menor);
-        while (proxima != linhas.end() && Comparar(proxima->Item, item) < 0)
+        anterior.assign(bytes);
+        int c = 1;
+        while (proxima != linhas.end() && (c = Comparar(proxima->Item, item)) < 0)
             ++proxima;
-        if (proxima != linhas.end() && Comparar(proxima->Item, item) == 0) {
+        if (proxima != linhas.end() && c == 0) {
             achou(size_t(proxima - linhas.begin()), r);
             ++proxima;
         }
@@ -149,10 +157,11 @@ std::vector<TContado> LerContados(TBackend &banco, const QString &empresa, const
     return lista;
 }
 
-// In the order of the balance index (company, item, year, month), so SQLite
-// reads the company's index range once and sorts nothing. A month with more
-// than one row of an item keeps the largest of each value.
-std::vector<TSaldo> LerSaldos(TBackend &banco, const QString &empresa, const QDate &data)
+// In item order, as the month's index (company, year, month, item) keeps it;
+// a drive without that index reads the company's range of the balance index
+// (company, item, year, month), in the same order. A month with more than
+// one row of an item keeps the largest of each value.
+std::vector<TSaldo> LerSaldos(TBackend &banco, const QString &empresa, const QDate &data, size_t previstos)
 {
     TComando c(banco.Dialect());
     QString sql = QStringLiteral("SELECT \"Codigo do Item\", \"Saldo Atual\", \"Custo Total Atual\", "
@@ -161,24 +170,38 @@ std::vector<TSaldo> LerSaldos(TBackend &banco, const QString &empresa, const QDa
     sql += QStringLiteral("\"Codigo da Empresa\" = ") + c.Valor(empresa);
     sql += QStringLiteral(" AND \"Ano Referencia\" = ") + c.Valor(data.toString(QStringLiteral("yyyy")));
     sql += QStringLiteral(" AND \"Mes Referencia\" = ") + c.Valor(data.toString(QStringLiteral("MM")));
-    sql += QStringLiteral(" ORDER BY \"Codigo do Item\"");
+    // Nulls where the indexes keep them, so a server reads the index in order.
+    sql += QStringLiteral(" ORDER BY ") + banco.Dialect().OrderKey(QStringLiteral("\"Codigo do Item\""), QString());
     c.comando.Sql = sql;
     std::vector<TSaldo> lista;
-    banco.SelectEach(c.comando, [&lista](const TRowReader &r) {
+    lista.reserve(previstos);
+    bool emOrdem = true;
+    const auto juntar = [](TSaldo &u, const TSaldo &s) {
+        u.Saldo = Maior(u.Saldo, s.Saldo);
+        u.Custo = Maior(u.Custo, s.Custo);
+        u.Ultimo = Maior(u.Ultimo, s.Ultimo);
+    };
+    // Rows in order: a repeated item is folded into the one before it
+    // without making its code again.
+    banco.SelectEach(c.comando, [&](const TRowReader &r) {
+        const int ordem = lista.empty() ? -1 : Comparar(lista.back().Item, r.Utf8(0));
+        if (ordem == 0) {
+            juntar(lista.back(), {QString(), NumeroOuNulo(r, 1), NumeroOuNulo(r, 2), NumeroOuNulo(r, 3)});
+            return;
+        }
+        emOrdem = emOrdem && ordem < 0;
         lista.push_back({r.Text(0), NumeroOuNulo(r, 1), NumeroOuNulo(r, 2), NumeroOuNulo(r, 3)});
     });
+    if (emOrdem)
+        return lista;
     OrdenarPorItem(lista);
     std::vector<TSaldo> unicos;
     unicos.reserve(lista.size());
     for (TSaldo &s : lista) {
-        if (!unicos.empty() && unicos.back().Item == s.Item) {
-            TSaldo &u = unicos.back();
-            u.Saldo = Maior(u.Saldo, s.Saldo);
-            u.Custo = Maior(u.Custo, s.Custo);
-            u.Ultimo = Maior(u.Ultimo, s.Ultimo);
-        } else {
+        if (!unicos.empty() && unicos.back().Item == s.Item)
+            juntar(unicos.back(), s);
+        else
             unicos.push_back(std::move(s));
-        }
     }
     return unicos;
 }
@@ -285,7 +308,9 @@ std::vector<TDivergencia> Divergencias::Calcular(TSession &sessao, const QString
     // indexes a drive carries.
     TBackend &banco = sessao.Backend();
     std::vector<TContado> contados = LerContados(banco, empresa, data);
-    std::vector<TSaldo> saldos = LerSaldos(banco, empresa, data);
+    // Most items of a shop have a balance; the master's size is not known
+    // here, the count's is a floor.
+    std::vector<TSaldo> saldos = LerSaldos(banco, empresa, data, contados.size());
     std::vector<TOrigemNome> origens;
     std::vector<TDivergencia> linhas = Juntar(contados, saldos, origens);
     NomearPeloCadastro(banco, linhas, origens);
