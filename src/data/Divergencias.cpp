@@ -33,17 +33,34 @@ struct TComando
     TBoundStatement comando;
 };
 
+// Item codes are kept as the backend's UTF-8 bytes while the lists are merged:
+// their byte order is the code point order both backends sort codes in
+// (collation "C"), and a shop's codes fit std::string's own buffer, so no
+// code is allocated or converted until it is listed.
+using TChave = std::string;
+
+TChave Chave(const TRowReader &r, int coluna)
+{
+    const QByteArrayView utf8 = r.Utf8(coluna);
+    return TChave(utf8.data(), size_t(utf8.size()));
+}
+
+std::string_view Vista(QByteArrayView utf8)
+{
+    return std::string_view(utf8.data(), size_t(utf8.size()));
+}
+
 // What the counts of the day hold for one item.
 struct TContado
 {
-    QString Item;
+    TChave Item;
     std::optional<double> Quantidade; // null when every line's quantity is
 };
 
 // The month's balance of one item; nulls as the row holds them.
 struct TSaldo
 {
-    QString Item;
+    TChave Item;
     std::optional<double> Saldo;
     std::optional<double> Custo;
     std::optional<double> Ultimo;
@@ -70,73 +87,35 @@ std::optional<double> Maior(std::optional<double> a, std::optional<double> b)
     return b && *b > *a ? b : a;
 }
 
-// Codes in code point order, the order both backends sort them in (bytes of
-// UTF-8, collation "C"); QString's own differs beyond U+FFFF.
-int Comparar(QStringView a, QStringView b)
-{
-    const auto peso = [](char16_t u) { return u >= 0xE000 ? int(u) - 0x800 : u >= 0xD800 ? int(u) + 0x2000 : int(u); };
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return peso(a[i].unicode()) < peso(b[i].unicode()) ? -1 : 1;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-bool Antes(const QString &a, const QString &b)
-{
-    return Comparar(a, b) < 0;
-}
-
-// A code as read against a listed one without making a QString of every
-// code of the master.
-int Comparar(const QString &item, QByteArrayView utf8)
-{
-    const qsizetype n = std::min(item.size(), utf8.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (byte >= 0x80)
-            return Comparar(item, QString::fromUtf8(utf8));
-        if (item[i].unicode() != byte)
-            return item[i].unicode() < byte ? -1 : 1;
-    }
-    for (qsizetype i = n; i < utf8.size(); ++i)
-        if (static_cast<unsigned char>(utf8[i]) >= 0x80)
-            return Comparar(item, QString::fromUtf8(utf8));
-    return item.size() < utf8.size() ? -1 : item.size() > utf8.size() ? 1 : 0;
-}
-
-// The merge below walks the lists in code point order; a list that arrives
-// in another is put in that one first.
+// The merge below walks the lists in code order; a list that arrives in
+// another is put in that one first.
 template<typename T>
 void OrdenarPorItem(std::vector<T> &lista)
 {
-    const auto menor = [](const T &a, const T &b) { return Antes(a.Item, b.Item); };
+    const auto menor = [](const T &a, const T &b) { return a.Item < b.Item; };
     if (!std::is_sorted(lista.begin(), lista.end(), menor))
         std::stable_sort(lista.begin(), lista.end(), menor);
 }
 
-// The rows of `linhas` (in item order) that the statement's items match, each
-// with the reader on it: found from where the last one was, searched for only
-// when the statement's rows come in another order.
-void PorItem(TBackend &banco, const TBoundStatement &comando, std::vector<TDivergencia> &linhas,
+// The rows of `linhas` (in item order, `chaves` their codes) that the
+// statement's items match, each with the reader on it: found from where the
+// last one was, searched for only when the statement's rows come in another
+// order.
+void PorItem(TBackend &banco, const TBoundStatement &comando, const std::vector<TChave> &chaves,
              const std::function<void(size_t, const TRowReader &)> &achou)
 {
-    const auto menor = [](const TDivergencia &d, QByteArrayView item) { return Comparar(d.Item, item) < 0; };
-    auto proxima = linhas.begin();
-    // The previous row's code: UTF-8's byte order is the code point order, so
-    // a row after it needs no look back at the listed ones.
-    std::string anterior;
+    auto proxima = chaves.begin();
+    TChave anterior;
     banco.SelectEach(comando, [&](const TRowReader &r) {
-        const QByteArrayView item = r.Utf8(0);
-        const std::string_view bytes(item.data(), size_t(item.size()));
-        if (proxima != linhas.begin() && !(std::string_view(anterior) < bytes))
-            proxima = std::lower_bound(linhas.begin(), linhas.end(), item, menor);
-        anterior.assign(bytes);
+        const std::string_view item = Vista(r.Utf8(0));
+        if (proxima != chaves.begin() && !(std::string_view(anterior) < item))
+            proxima = std::lower_bound(chaves.begin(), chaves.end(), item);
+        anterior.assign(item);
         int c = 1;
-        while (proxima != linhas.end() && (c = Comparar(proxima->Item, item)) < 0)
+        while (proxima != chaves.end() && (c = std::string_view(*proxima).compare(item)) < 0)
             ++proxima;
-        if (proxima != linhas.end() && c == 0) {
-            achou(size_t(proxima - linhas.begin()), r);
+        if (proxima != chaves.end() && c == 0) {
+            achou(size_t(proxima - chaves.begin()), r);
             ++proxima;
         }
     });
@@ -152,7 +131,7 @@ std::vector<TContado> LerContados(TBackend &banco, const QString &empresa, const
     sql += QStringLiteral(" GROUP BY \"Codigo do Item\" ORDER BY \"Codigo do Item\"");
     c.comando.Sql = sql;
     std::vector<TContado> lista;
-    banco.SelectEach(c.comando, [&lista](const TRowReader &r) { lista.push_back({r.Text(0), NumeroOuNulo(r, 1)}); });
+    banco.SelectEach(c.comando, [&lista](const TRowReader &r) { lista.push_back({Chave(r, 0), NumeroOuNulo(r, 1)}); });
     OrdenarPorItem(lista);
     return lista;
 }
@@ -181,16 +160,16 @@ std::vector<TSaldo> LerSaldos(TBackend &banco, const QString &empresa, const QDa
         u.Custo = Maior(u.Custo, s.Custo);
         u.Ultimo = Maior(u.Ultimo, s.Ultimo);
     };
-    // Rows in order: a repeated item is folded into the one before it
-    // without making its code again.
+    // Rows in order: a repeated item is folded into the one before it.
     banco.SelectEach(c.comando, [&](const TRowReader &r) {
-        const int ordem = lista.empty() ? -1 : Comparar(lista.back().Item, r.Utf8(0));
+        const std::string_view item = Vista(r.Utf8(0));
+        const int ordem = lista.empty() ? -1 : std::string_view(lista.back().Item).compare(item);
         if (ordem == 0) {
-            juntar(lista.back(), {QString(), NumeroOuNulo(r, 1), NumeroOuNulo(r, 2), NumeroOuNulo(r, 3)});
+            juntar(lista.back(), {TChave(), NumeroOuNulo(r, 1), NumeroOuNulo(r, 2), NumeroOuNulo(r, 3)});
             return;
         }
         emOrdem = emOrdem && ordem < 0;
-        lista.push_back({r.Text(0), NumeroOuNulo(r, 1), NumeroOuNulo(r, 2), NumeroOuNulo(r, 3)});
+        lista.push_back({TChave(item), NumeroOuNulo(r, 1), NumeroOuNulo(r, 2), NumeroOuNulo(r, 3)});
     });
     if (emOrdem)
         return lista;
@@ -207,21 +186,25 @@ std::vector<TSaldo> LerSaldos(TBackend &banco, const QString &empresa, const QDa
 }
 
 // Counted items and items in stock (a bare stock card has no balance: not in
-// stock), without names yet.
+// stock), without names yet; `chaves` gets the listed codes.
 std::vector<TDivergencia> Juntar(std::vector<TContado> &contados, std::vector<TSaldo> &saldos,
-                                 std::vector<TOrigemNome> &origens)
+                                 std::vector<TChave> &chaves, std::vector<TOrigemNome> &origens)
 {
     std::vector<TDivergencia> linhas;
-    linhas.reserve(std::max(contados.size(), saldos.size()));
+    const size_t maximo = std::max(contados.size(), saldos.size());
+    linhas.reserve(maximo);
+    chaves.reserve(maximo);
+    origens.reserve(maximo);
     size_t ic = 0;
     size_t is = 0;
     while (ic < contados.size() || is < saldos.size()) {
         TContado *contado = ic < contados.size() ? &contados[ic] : nullptr;
         TSaldo *saldo = is < saldos.size() ? &saldos[is] : nullptr;
         if (contado && saldo) {
-            if (Antes(contado->Item, saldo->Item))
+            const int c = contado->Item.compare(saldo->Item);
+            if (c < 0)
                 saldo = nullptr;
-            else if (Antes(saldo->Item, contado->Item))
+            else if (c > 0)
                 contado = nullptr;
         }
         ic += contado ? 1 : 0;
@@ -229,8 +212,9 @@ std::vector<TDivergencia> Juntar(std::vector<TContado> &contados, std::vector<TS
         const bool contada = contado && contado->Quantidade;
         if (!contada && !(saldo && saldo->Saldo && *saldo->Saldo != 0))
             continue;
+        TChave &chave = contado ? contado->Item : saldo->Item;
         TDivergencia d;
-        d.Item = contado ? std::move(contado->Item) : std::move(saldo->Item);
+        d.Item = chave.empty() ? QString() : QString::fromUtf8(chave.data(), qsizetype(chave.size()));
         d.Contada = contada;
         d.Contado = contada ? *contado->Quantidade : 0.0;
         d.Saldo = saldo ? saldo->Saldo.value_or(0.0) : 0.0;
@@ -239,6 +223,7 @@ std::vector<TDivergencia> Juntar(std::vector<TContado> &contados, std::vector<TS
                         : Custo_Unitario(0, 0, 0);
         d.Valor = d.Diferenca * d.Custo;
         linhas.push_back(std::move(d));
+        chaves.push_back(std::move(chave));
         origens.push_back({contado != nullptr, false, false});
     }
     return linhas;
@@ -246,25 +231,27 @@ std::vector<TDivergencia> Juntar(std::vector<TContado> &contados, std::vector<TS
 
 // The master's description and unit, where it has them. The whole master in
 // one pass is cheaper than a look-up per listed item when, as in a shop's
-// count, most of them are listed. A shop has a handful of units: each is made
-// a QString once.
-void NomearPeloCadastro(TBackend &banco, std::vector<TDivergencia> &linhas, std::vector<TOrigemNome> &origens)
+// count, most of them are listed; read as it is stored, which is mostly code
+// order, without walking its key and seeking each row. A shop has a handful
+// of units: each is made a QString once.
+void NomearPeloCadastro(TBackend &banco, std::vector<TDivergencia> &linhas, const std::vector<TChave> &chaves,
+                        std::vector<TOrigemNome> &origens)
 {
     TComando c(banco.Dialect());
-    c.comando.Sql = QStringLiteral("SELECT \"Codigo do Item\", \"Descricao do Item\", \"Unidade Fiscal\" FROM %1 "
-                                   "ORDER BY \"Codigo do Item\"")
+    c.comando.Sql = QStringLiteral("SELECT \"Codigo do Item\", \"Descricao do Item\", \"Unidade Fiscal\" FROM %1")
                         .arg(c.Tabela(QStringLiteral("ITENS")));
-    std::vector<QString> unidades;
+    std::vector<std::pair<TChave, QString>> unidades;
     const auto unidade = [&unidades](QByteArrayView utf8) {
-        for (const QString &u : unidades)
-            if (Comparar(u, utf8) == 0)
-                return u;
+        const std::string_view bytes = Vista(utf8);
+        for (const auto &[chave, texto] : unidades)
+            if (chave == bytes)
+                return texto;
         QString nova = QString::fromUtf8(utf8);
         if (unidades.size() < 32)
-            unidades.push_back(nova);
+            unidades.emplace_back(TChave(bytes), nova);
         return nova;
     };
-    PorItem(banco, c.comando, linhas, [&](size_t i, const TRowReader &r) {
+    PorItem(banco, c.comando, chaves, [&](size_t i, const TRowReader &r) {
         if (!r.IsNull(1)) {
             linhas[i].Descricao = r.Text(1);
             origens[i].Descricao = true;
@@ -279,7 +266,7 @@ void NomearPeloCadastro(TBackend &banco, std::vector<TDivergencia> &linhas, std:
 // Where the master has no name for a counted item, the name its count lines
 // were written with. Seldom needed, so read only then.
 void NomearPelaContagem(TBackend &banco, const QString &empresa, const QDate &data, std::vector<TDivergencia> &linhas,
-                        const std::vector<TOrigemNome> &origens)
+                        const std::vector<TChave> &chaves, const std::vector<TOrigemNome> &origens)
 {
     if (std::none_of(origens.begin(), origens.end(),
                      [](const TOrigemNome &o) { return o.Contagem && !(o.Descricao && o.Unidade); }))
@@ -291,7 +278,7 @@ void NomearPelaContagem(TBackend &banco, const QString &empresa, const QDate &da
     sql += QStringLiteral(" AND \"Data_Inclusao\" = ") + c.Valor(banco.Dialect().DateToStorage(data));
     sql += QStringLiteral(" GROUP BY \"Codigo do Item\" ORDER BY \"Codigo do Item\"");
     c.comando.Sql = sql;
-    PorItem(banco, c.comando, linhas, [&](size_t i, const TRowReader &r) {
+    PorItem(banco, c.comando, chaves, [&](size_t i, const TRowReader &r) {
         if (!origens[i].Descricao)
             linhas[i].Descricao = r.Text(1);
         if (!origens[i].Unidade)
@@ -311,10 +298,11 @@ std::vector<TDivergencia> Divergencias::Calcular(TSession &sessao, const QString
     // Most items of a shop have a balance; the master's size is not known
     // here, the count's is a floor.
     std::vector<TSaldo> saldos = LerSaldos(banco, empresa, data, contados.size());
+    std::vector<TChave> chaves;
     std::vector<TOrigemNome> origens;
-    std::vector<TDivergencia> linhas = Juntar(contados, saldos, origens);
-    NomearPeloCadastro(banco, linhas, origens);
-    NomearPelaContagem(banco, empresa, data, linhas, origens);
+    std::vector<TDivergencia> linhas = Juntar(contados, saldos, chaves, origens);
+    NomearPeloCadastro(banco, linhas, chaves, origens);
+    NomearPelaContagem(banco, empresa, data, linhas, chaves, origens);
     return linhas;
 }
 
