@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -136,83 +137,70 @@ std::vector<TContado> LerContados(TBackend &banco, const QString &empresa, const
     return lista;
 }
 
-// In item order, as the month's index (company, year, month, item) keeps it;
-// a drive without that index reads the company's range of the balance index
-// (company, item, year, month), in the same order. A month with more than
-// one row of an item keeps the largest of each value.
-std::vector<TSaldo> LerSaldos(TBackend &banco, const QString &empresa, const QDate &data, size_t previstos)
+// The listed rows, made as the balances come in code order and merged with
+// the counted items: counted items and items in stock (a bare stock card has
+// no balance: not in stock), without names yet; `Chaves` the listed codes.
+class TJuncao
 {
-    TComando c(banco.Dialect());
-    QString sql = QStringLiteral("SELECT \"Codigo do Item\", \"Saldo Atual\", \"Custo Total Atual\", "
-                                 "\"Ultimo Custo Atual\" FROM %1 WHERE ")
-                      .arg(c.Tabela(QStringLiteral("SDESTQ")));
-    sql += QStringLiteral("\"Codigo da Empresa\" = ") + c.Valor(empresa);
-    sql += QStringLiteral(" AND \"Ano Referencia\" = ") + c.Valor(data.toString(QStringLiteral("yyyy")));
-    sql += QStringLiteral(" AND \"Mes Referencia\" = ") + c.Valor(data.toString(QStringLiteral("MM")));
-    // Nulls where the indexes keep them, so a server reads the index in order.
-    sql += QStringLiteral(" ORDER BY ") + banco.Dialect().OrderKey(QStringLiteral("\"Codigo do Item\""), QString());
-    c.comando.Sql = sql;
-    std::vector<TSaldo> lista;
-    lista.reserve(previstos);
-    bool emOrdem = true;
-    const auto juntar = [](TSaldo &u, const TSaldo &s) {
-        u.Saldo = Maior(u.Saldo, s.Saldo);
-        u.Custo = Maior(u.Custo, s.Custo);
-        u.Ultimo = Maior(u.Ultimo, s.Ultimo);
-    };
-    // Rows in order: a repeated item is folded into the one before it.
-    banco.SelectEach(c.comando, [&](const TRowReader &r) {
-        const std::string_view item = Vista(r.Utf8(0));
-        const int ordem = lista.empty() ? -1 : std::string_view(lista.back().Item).compare(item);
-        if (ordem == 0) {
-            juntar(lista.back(), {TChave(), NumeroOuNulo(r, 1), NumeroOuNulo(r, 2), NumeroOuNulo(r, 3)});
-            return;
-        }
-        emOrdem = emOrdem && ordem < 0;
-        lista.push_back({TChave(item), NumeroOuNulo(r, 1), NumeroOuNulo(r, 2), NumeroOuNulo(r, 3)});
-    });
-    if (emOrdem)
-        return lista;
-    OrdenarPorItem(lista);
-    std::vector<TSaldo> unicos;
-    unicos.reserve(lista.size());
-    for (TSaldo &s : lista) {
-        if (!unicos.empty() && unicos.back().Item == s.Item)
-            juntar(unicos.back(), s);
-        else
-            unicos.push_back(std::move(s));
+public:
+    TJuncao(const std::vector<TContado> &contados, size_t previstos) : m_contados(contados)
+    {
+        const size_t n = std::max(contados.size(), previstos);
+        Linhas.reserve(n);
+        Chaves.reserve(n);
+        Origens.reserve(n);
     }
-    return unicos;
-}
 
-// Counted items and items in stock (a bare stock card has no balance: not in
-// stock), without names yet; `chaves` gets the listed codes.
-std::vector<TDivergencia> Juntar(std::vector<TContado> &contados, std::vector<TSaldo> &saldos,
-                                 std::vector<TChave> &chaves, std::vector<TOrigemNome> &origens)
-{
-    std::vector<TDivergencia> linhas;
-    const size_t maximo = std::max(contados.size(), saldos.size());
-    linhas.reserve(maximo);
-    chaves.reserve(maximo);
-    origens.reserve(maximo);
-    size_t ic = 0;
-    size_t is = 0;
-    while (ic < contados.size() || is < saldos.size()) {
-        TContado *contado = ic < contados.size() ? &contados[ic] : nullptr;
-        TSaldo *saldo = is < saldos.size() ? &saldos[is] : nullptr;
-        if (contado && saldo) {
-            const int c = contado->Item.compare(saldo->Item);
-            if (c < 0)
-                saldo = nullptr;
-            else if (c > 0)
-                contado = nullptr;
+    // False, taking nothing, when the balance comes before the one before it.
+    // A month with more than one row of an item keeps the largest of each value.
+    bool Saldo(TSaldo s)
+    {
+        if (m_pendente) {
+            const int c = m_pendente->Item.compare(s.Item);
+            if (c > 0)
+                return false;
+            if (c == 0) {
+                m_pendente->Saldo = Maior(m_pendente->Saldo, s.Saldo);
+                m_pendente->Custo = Maior(m_pendente->Custo, s.Custo);
+                m_pendente->Ultimo = Maior(m_pendente->Ultimo, s.Ultimo);
+                return true;
+            }
+            Fechar(*m_pendente);
         }
-        ic += contado ? 1 : 0;
-        is += saldo ? 1 : 0;
+        m_pendente = std::move(s);
+        return true;
+    }
+
+    void Fim()
+    {
+        if (m_pendente)
+            Fechar(*m_pendente);
+        m_pendente.reset();
+        while (m_ic < m_contados.size())
+            Linha(&m_contados[m_ic++], nullptr);
+    }
+
+    std::vector<TDivergencia> Linhas;
+    std::vector<TChave> Chaves;
+    std::vector<TOrigemNome> Origens;
+
+private:
+    void Fechar(const TSaldo &s)
+    {
+        while (m_ic < m_contados.size() && m_contados[m_ic].Item < s.Item)
+            Linha(&m_contados[m_ic++], nullptr);
+        const TContado *contado = nullptr;
+        if (m_ic < m_contados.size() && m_contados[m_ic].Item == s.Item)
+            contado = &m_contados[m_ic++];
+        Linha(contado, &s);
+    }
+
+    void Linha(const TContado *contado, const TSaldo *saldo)
+    {
         const bool contada = contado && contado->Quantidade;
         if (!contada && !(saldo && saldo->Saldo && *saldo->Saldo != 0))
-            continue;
-        TChave &chave = contado ? contado->Item : saldo->Item;
+            return;
+        const TChave &chave = contado ? contado->Item : saldo->Item;
         TDivergencia d;
         d.Item = chave.empty() ? QString() : QString::fromUtf8(chave.data(), qsizetype(chave.size()));
         d.Contada = contada;
@@ -222,11 +210,81 @@ std::vector<TDivergencia> Juntar(std::vector<TContado> &contados, std::vector<TS
         d.Custo = saldo ? Custo_Unitario(d.Saldo, saldo->Custo.value_or(0.0), saldo->Ultimo.value_or(0.0))
                         : Custo_Unitario(0, 0, 0);
         d.Valor = d.Diferenca * d.Custo;
-        linhas.push_back(std::move(d));
-        chaves.push_back(std::move(chave));
-        origens.push_back({contado != nullptr, false, false});
+        Linhas.push_back(std::move(d));
+        Chaves.push_back(chave);
+        Origens.push_back({contado != nullptr, false, false});
     }
-    return linhas;
+
+    const std::vector<TContado> &m_contados;
+    size_t m_ic = 0;
+    std::optional<TSaldo> m_pendente;
+};
+
+// The month's balances with `Codigo do Item`, `Saldo Atual`, ... of the
+// company, in a statement of these columns.
+TComando Saldos(const TDialect &dialeto, const QString &colunas, const QString &empresa, const QDate &data)
+{
+    TComando c(dialeto);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(colunas, c.Tabela(QStringLiteral("SDESTQ")));
+    sql += QStringLiteral("\"Codigo da Empresa\" = ") + c.Valor(empresa);
+    sql += QStringLiteral(" AND \"Ano Referencia\" = ") + c.Valor(data.toString(QStringLiteral("yyyy")));
+    sql += QStringLiteral(" AND \"Mes Referencia\" = ") + c.Valor(data.toString(QStringLiteral("MM")));
+    c.comando.Sql = sql;
+    return c;
+}
+
+// The rows are made in one vector whose growth would copy a shop's list
+// twice over: the month's size is asked first where its index answers that
+// by itself (room never filled costs no memory); else the count's size is a
+// floor.
+size_t SaldosPrevistos(TSession &sessao, const QString &empresa, const QDate &data, size_t contados)
+{
+    const std::optional<TTableDef> def = sessao.TableDef(Estoque, QStringLiteral("SDESTQ"));
+    if (!def || std::none_of(def->Indexes.cbegin(), def->Indexes.cend(), [](const TIndexDef &i) {
+            return i.Fields.size() >= 3 && i.Fields.at(1) == QLatin1String("Ano Referencia")
+                   && i.Fields.at(2) == QLatin1String("Mes Referencia");
+        }))
+        return contados;
+    TComando c = Saldos(sessao.Backend().Dialect(), QStringLiteral("COUNT(*)"), empresa, data);
+    size_t n = 0;
+    sessao.Backend().SelectEach(c.comando, [&n](const TRowReader &r) { n = size_t(std::max(0.0, r.Number(0))); });
+    return n + contados;
+}
+
+// The month's balances, in item order as the month's index (company, year,
+// month, item) keeps it; a drive without that index reads the company's range
+// of the balance index (company, item, year, month), in the same order. No
+// list of balances is kept: they are merged as they come.
+std::unique_ptr<TJuncao> JuntarSaldos(TBackend &banco, const QString &empresa, const QDate &data,
+                                      const std::vector<TContado> &contados, size_t previstos)
+{
+    TComando c = Saldos(banco.Dialect(),
+                        QStringLiteral("\"Codigo do Item\", \"Saldo Atual\", \"Custo Total Atual\", \"Ultimo Custo Atual\""),
+                        empresa, data);
+    // Nulls where the indexes keep them, so a server reads the index in order.
+    c.comando.Sql += QStringLiteral(" ORDER BY ") + banco.Dialect().OrderKey(QStringLiteral("\"Codigo do Item\""), QString());
+    const auto saldo = [](const TRowReader &r) {
+        return TSaldo{Chave(r, 0), NumeroOuNulo(r, 1), NumeroOuNulo(r, 2), NumeroOuNulo(r, 3)};
+    };
+    auto juncao = std::make_unique<TJuncao>(contados, previstos);
+    bool emOrdem = true;
+    banco.SelectEach(c.comando, [&](const TRowReader &r) {
+        if (emOrdem)
+            emOrdem = juncao->Saldo(saldo(r));
+    });
+    if (emOrdem) {
+        juncao->Fim();
+        return juncao;
+    }
+    // Rows in another order: read again, whole, and put in code order.
+    std::vector<TSaldo> lista;
+    banco.SelectEach(c.comando, [&](const TRowReader &r) { lista.push_back(saldo(r)); });
+    OrdenarPorItem(lista);
+    juncao = std::make_unique<TJuncao>(contados, previstos);
+    for (TSaldo &s : lista)
+        juncao->Saldo(std::move(s));
+    juncao->Fim();
+    return juncao;
 }
 
 // The master's description and unit, where it has them. The whole master in
@@ -294,16 +352,13 @@ std::vector<TDivergencia> Divergencias::Calcular(TSession &sessao, const QString
     // sets on the backend, and no plan that can turn quadratic whatever
     // indexes a drive carries.
     TBackend &banco = sessao.Backend();
-    std::vector<TContado> contados = LerContados(banco, empresa, data);
-    // Most items of a shop have a balance; the master's size is not known
-    // here, the count's is a floor.
-    std::vector<TSaldo> saldos = LerSaldos(banco, empresa, data, contados.size());
-    std::vector<TChave> chaves;
-    std::vector<TOrigemNome> origens;
-    std::vector<TDivergencia> linhas = Juntar(contados, saldos, chaves, origens);
-    NomearPeloCadastro(banco, linhas, chaves, origens);
-    NomearPelaContagem(banco, empresa, data, linhas, chaves, origens);
-    return linhas;
+    const std::vector<TContado> contados = LerContados(banco, empresa, data);
+    const std::unique_ptr<TJuncao> juncao =
+        JuntarSaldos(banco, empresa, data, contados, SaldosPrevistos(sessao, empresa, data, contados.size()));
+    std::vector<TDivergencia> &linhas = juncao->Linhas;
+    NomearPeloCadastro(banco, linhas, juncao->Chaves, juncao->Origens);
+    NomearPelaContagem(banco, empresa, data, linhas, juncao->Chaves, juncao->Origens);
+    return std::move(linhas);
 }
 
 TTotaisDivergencias Divergencias::Totais(const std::vector<TDivergencia> &linhas)
