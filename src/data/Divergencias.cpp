@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -31,17 +34,34 @@ struct TComando
     TBoundStatement comando;
 };
 
+// Item codes are kept as the backend's UTF-8 bytes while the lists are merged:
+// their byte order is the code point order both backends sort codes in
+// (collation "C"), and a shop's codes fit std::string's own buffer, so no
+// code is allocated or converted until it is listed.
+using TChave = std::string;
+
+TChave Chave(const TRowReader &r, int coluna)
+{
+    const QByteArrayView utf8 = r.Utf8(coluna);
+    return TChave(utf8.data(), size_t(utf8.size()));
+}
+
+std::string_view Vista(QByteArrayView utf8)
+{
+    return std::string_view(utf8.data(), size_t(utf8.size()));
+}
+
 // What the counts of the day hold for one item.
 struct TContado
 {
-    QString Item;
+    TChave Item;
     std::optional<double> Quantidade; // null when every line's quantity is
 };
 
 // The month's balance of one item; nulls as the row holds them.
 struct TSaldo
 {
-    QString Item;
+    TChave Item;
     std::optional<double> Saldo;
     std::optional<double> Custo;
     std::optional<double> Ultimo;
@@ -68,67 +88,35 @@ std::optional<double> Maior(std::optional<double> a, std::optional<double> b)
     return b && *b > *a ? b : a;
 }
 
-// Codes in code point order, the order both backends sort them in (bytes of
-// UTF-8, collation "C"); QString's own differs beyond U+FFFF.
-int Comparar(QStringView a, QStringView b)
-{
-    const auto peso = [](char16_t u) { return u >= 0xE000 ? int(u) - 0x800 : u >= 0xD800 ? int(u) + 0x2000 : int(u); };
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return peso(a[i].unicode()) < peso(b[i].unicode()) ? -1 : 1;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-bool Antes(const QString &a, const QString &b)
-{
-    return Comparar(a, b) < 0;
-}
-
-// A code as read against a listed one without making a QString of every
-// code of the master.
-int Comparar(const QString &item, QByteArrayView utf8)
-{
-    const qsizetype n = std::min(item.size(), utf8.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (byte >= 0x80)
-            return Comparar(item, QString::fromUtf8(utf8));
-        if (item[i].unicode() != byte)
-            return item[i].unicode() < byte ? -1 : 1;
-    }
-    for (qsizetype i = n; i < utf8.size(); ++i)
-        if (static_cast<unsigned char>(utf8[i]) >= 0x80)
-            return Comparar(item, QString::fromUtf8(utf8));
-    return item.size() < utf8.size() ? -1 : item.size() > utf8.size() ? 1 : 0;
-}
-
-// The merge below walks the lists in code point order; a list that arrives
-// in another is put in that one first.
+// The merge below walks the lists in code order; a list that arrives in
+// another is put in that one first.
 template<typename T>
 void OrdenarPorItem(std::vector<T> &lista)
 {
-    const auto menor = [](const T &a, const T &b) { return Antes(a.Item, b.Item); };
+    const auto menor = [](const T &a, const T &b) { return a.Item < b.Item; };
     if (!std::is_sorted(lista.begin(), lista.end(), menor))
         std::stable_sort(lista.begin(), lista.end(), menor);
 }
 
-// The rows of `linhas` (in item order) that the statement's items match, each
-// with the reader on it: found from where the last one was, searched for only
-// when the statement's rows come in another order.
-void PorItem(TBackend &banco, const TBoundStatement &comando, std::vector<TDivergencia> &linhas,
+// The rows of `linhas` (in item order, `chaves` their codes) that the
+// statement's items match, each with the reader on it: found from where the
+// last one was, searched for only when the statement's rows come in another
+// order.
+void PorItem(TBackend &banco, const TBoundStatement &comando, const std::vector<TChave> &chaves,
              const std::function<void(size_t, const TRowReader &)> &achou)
 {
-    const auto menor = [](const TDivergencia &d, QByteArrayView item) { return Comparar(d.Item, item) < 0; };
-    auto proxima = linhas.begin();
+    auto proxima = chaves.begin();
+    TChave anterior;
     banco.SelectEach(comando, [&](const TRowReader &r) {
-        const QByteArrayView item = r.Utf8(0);
-        if (proxima != linhas.begin() && Comparar(std::prev(proxima)->Item, item) >= 0)
-            proxima = std::lower_bound(linhas.begin(), linhas.end(), item, menor);
-        while (proxima != linhas.end() && Comparar(proxima->Item, item) < 0)
+        const std::string_view item = Vista(r.Utf8(0));
+        if (proxima != chaves.begin() && !(std::string_view(anterior) < item))
+            proxima = std::lower_bound(chaves.begin(), chaves.end(), item);
+        anterior.assign(item);
+        int c = 1;
+        while (proxima != chaves.end() && (c = std::string_view(*proxima).compare(item)) < 0)
             ++proxima;
-        if (proxima != linhas.end() && Comparar(proxima->Item, item) == 0) {
-            achou(size_t(proxima - linhas.begin()), r);
+        if (proxima != chaves.end() && c == 0) {
+            achou(size_t(proxima - chaves.begin()), r);
             ++proxima;
         }
     });
@@ -144,70 +132,77 @@ std::vector<TContado> LerContados(TBackend &banco, const QString &empresa, const
     sql += QStringLiteral(" GROUP BY \"Codigo do Item\" ORDER BY \"Codigo do Item\"");
     c.comando.Sql = sql;
     std::vector<TContado> lista;
-    banco.SelectEach(c.comando, [&lista](const TRowReader &r) { lista.push_back({r.Text(0), NumeroOuNulo(r, 1)}); });
+    banco.SelectEach(c.comando, [&lista](const TRowReader &r) { lista.push_back({Chave(r, 0), NumeroOuNulo(r, 1)}); });
     OrdenarPorItem(lista);
     return lista;
 }
 
-// In the order of the balance index (company, item, year, month), so SQLite
-// reads the company's index range once and sorts nothing. A month with more
-// than one row of an item keeps the largest of each value.
-std::vector<TSaldo> LerSaldos(TBackend &banco, const QString &empresa, const QDate &data)
+// The listed rows, made as the balances come in code order and merged with
+// the counted items: counted items and items in stock (a bare stock card has
+// no balance: not in stock), without names yet; `Chaves` the listed codes.
+class TJuncao
 {
-    TComando c(banco.Dialect());
-    QString sql = QStringLiteral("SELECT \"Codigo do Item\", \"Saldo Atual\", \"Custo Total Atual\", "
-                                 "\"Ultimo Custo Atual\" FROM %1 WHERE ")
-                      .arg(c.Tabela(QStringLiteral("SDESTQ")));
-    sql += QStringLiteral("\"Codigo da Empresa\" = ") + c.Valor(empresa);
-    sql += QStringLiteral(" AND \"Ano Referencia\" = ") + c.Valor(data.toString(QStringLiteral("yyyy")));
-    sql += QStringLiteral(" AND \"Mes Referencia\" = ") + c.Valor(data.toString(QStringLiteral("MM")));
-    sql += QStringLiteral(" ORDER BY \"Codigo do Item\"");
-    c.comando.Sql = sql;
-    std::vector<TSaldo> lista;
-    banco.SelectEach(c.comando, [&lista](const TRowReader &r) {
-        lista.push_back({r.Text(0), NumeroOuNulo(r, 1), NumeroOuNulo(r, 2), NumeroOuNulo(r, 3)});
-    });
-    OrdenarPorItem(lista);
-    std::vector<TSaldo> unicos;
-    unicos.reserve(lista.size());
-    for (TSaldo &s : lista) {
-        if (!unicos.empty() && unicos.back().Item == s.Item) {
-            TSaldo &u = unicos.back();
-            u.Saldo = Maior(u.Saldo, s.Saldo);
-            u.Custo = Maior(u.Custo, s.Custo);
-            u.Ultimo = Maior(u.Ultimo, s.Ultimo);
-        } else {
-            unicos.push_back(std::move(s));
-        }
+public:
+    TJuncao(const std::vector<TContado> &contados, size_t previstos) : m_contados(contados)
+    {
+        const size_t n = std::max(contados.size(), previstos);
+        Linhas.reserve(n);
+        Chaves.reserve(n);
+        Origens.reserve(n);
     }
-    return unicos;
-}
 
-// Counted items and items in stock (a bare stock card has no balance: not in
-// stock), without names yet.
-std::vector<TDivergencia> Juntar(std::vector<TContado> &contados, std::vector<TSaldo> &saldos,
-                                 std::vector<TOrigemNome> &origens)
-{
-    std::vector<TDivergencia> linhas;
-    linhas.reserve(std::max(contados.size(), saldos.size()));
-    size_t ic = 0;
-    size_t is = 0;
-    while (ic < contados.size() || is < saldos.size()) {
-        TContado *contado = ic < contados.size() ? &contados[ic] : nullptr;
-        TSaldo *saldo = is < saldos.size() ? &saldos[is] : nullptr;
-        if (contado && saldo) {
-            if (Antes(contado->Item, saldo->Item))
-                saldo = nullptr;
-            else if (Antes(saldo->Item, contado->Item))
-                contado = nullptr;
+    // False, taking nothing, when the balance comes before the one before it.
+    // A month with more than one row of an item keeps the largest of each value.
+    bool Saldo(TSaldo s)
+    {
+        if (m_pendente) {
+            const int c = m_pendente->Item.compare(s.Item);
+            if (c > 0)
+                return false;
+            if (c == 0) {
+                m_pendente->Saldo = Maior(m_pendente->Saldo, s.Saldo);
+                m_pendente->Custo = Maior(m_pendente->Custo, s.Custo);
+                m_pendente->Ultimo = Maior(m_pendente->Ultimo, s.Ultimo);
+                return true;
+            }
+            Fechar(*m_pendente);
         }
-        ic += contado ? 1 : 0;
-        is += saldo ? 1 : 0;
+        m_pendente = std::move(s);
+        return true;
+    }
+
+    void Fim()
+    {
+        if (m_pendente)
+            Fechar(*m_pendente);
+        m_pendente.reset();
+        while (m_ic < m_contados.size())
+            Linha(&m_contados[m_ic++], nullptr);
+    }
+
+    std::vector<TDivergencia> Linhas;
+    std::vector<TChave> Chaves;
+    std::vector<TOrigemNome> Origens;
+
+private:
+    void Fechar(const TSaldo &s)
+    {
+        while (m_ic < m_contados.size() && m_contados[m_ic].Item < s.Item)
+            Linha(&m_contados[m_ic++], nullptr);
+        const TContado *contado = nullptr;
+        if (m_ic < m_contados.size() && m_contados[m_ic].Item == s.Item)
+            contado = &m_contados[m_ic++];
+        Linha(contado, &s);
+    }
+
+    void Linha(const TContado *contado, const TSaldo *saldo)
+    {
         const bool contada = contado && contado->Quantidade;
         if (!contada && !(saldo && saldo->Saldo && *saldo->Saldo != 0))
-            continue;
+            return;
+        const TChave &chave = contado ? contado->Item : saldo->Item;
         TDivergencia d;
-        d.Item = contado ? std::move(contado->Item) : std::move(saldo->Item);
+        d.Item = chave.empty() ? QString() : QString::fromUtf8(chave.data(), qsizetype(chave.size()));
         d.Contada = contada;
         d.Contado = contada ? *contado->Quantidade : 0.0;
         d.Saldo = saldo ? saldo->Saldo.value_or(0.0) : 0.0;
@@ -215,33 +210,106 @@ std::vector<TDivergencia> Juntar(std::vector<TContado> &contados, std::vector<TS
         d.Custo = saldo ? Custo_Unitario(d.Saldo, saldo->Custo.value_or(0.0), saldo->Ultimo.value_or(0.0))
                         : Custo_Unitario(0, 0, 0);
         d.Valor = d.Diferenca * d.Custo;
-        linhas.push_back(std::move(d));
-        origens.push_back({contado != nullptr, false, false});
+        Linhas.push_back(std::move(d));
+        Chaves.push_back(chave);
+        Origens.push_back({contado != nullptr, false, false});
     }
-    return linhas;
+
+    const std::vector<TContado> &m_contados;
+    size_t m_ic = 0;
+    std::optional<TSaldo> m_pendente;
+};
+
+// The month's balances with `Codigo do Item`, `Saldo Atual`, ... of the
+// company, in a statement of these columns.
+TComando Saldos(const TDialect &dialeto, const QString &colunas, const QString &empresa, const QDate &data)
+{
+    TComando c(dialeto);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(colunas, c.Tabela(QStringLiteral("SDESTQ")));
+    sql += QStringLiteral("\"Codigo da Empresa\" = ") + c.Valor(empresa);
+    sql += QStringLiteral(" AND \"Ano Referencia\" = ") + c.Valor(data.toString(QStringLiteral("yyyy")));
+    sql += QStringLiteral(" AND \"Mes Referencia\" = ") + c.Valor(data.toString(QStringLiteral("MM")));
+    c.comando.Sql = sql;
+    return c;
+}
+
+// The rows are made in one vector whose growth would copy a shop's list
+// twice over: the month's size is asked first where its index answers that
+// by itself (room never filled costs no memory); else the count's size is a
+// floor.
+size_t SaldosPrevistos(TSession &sessao, const QString &empresa, const QDate &data, size_t contados)
+{
+    const std::optional<TTableDef> def = sessao.TableDef(Estoque, QStringLiteral("SDESTQ"));
+    if (!def || std::none_of(def->Indexes.cbegin(), def->Indexes.cend(), [](const TIndexDef &i) {
+            return i.Fields.size() >= 3 && i.Fields.at(1) == QLatin1String("Ano Referencia")
+                   && i.Fields.at(2) == QLatin1String("Mes Referencia");
+        }))
+        return contados;
+    TComando c = Saldos(sessao.Backend().Dialect(), QStringLiteral("COUNT(*)"), empresa, data);
+    size_t n = 0;
+    sessao.Backend().SelectEach(c.comando, [&n](const TRowReader &r) { n = size_t(std::max(0.0, r.Number(0))); });
+    return n + contados;
+}
+
+// The month's balances, in item order as the month's index (company, year,
+// month, item) keeps it; a drive without that index reads the company's range
+// of the balance index (company, item, year, month), in the same order. No
+// list of balances is kept: they are merged as they come.
+std::unique_ptr<TJuncao> JuntarSaldos(TBackend &banco, const QString &empresa, const QDate &data,
+                                      const std::vector<TContado> &contados, size_t previstos)
+{
+    TComando c = Saldos(banco.Dialect(),
+                        QStringLiteral("\"Codigo do Item\", \"Saldo Atual\", \"Custo Total Atual\", \"Ultimo Custo Atual\""),
+                        empresa, data);
+    // Nulls where the indexes keep them, so a server reads the index in order.
+    c.comando.Sql += QStringLiteral(" ORDER BY ") + banco.Dialect().OrderKey(QStringLiteral("\"Codigo do Item\""), QString());
+    const auto saldo = [](const TRowReader &r) {
+        return TSaldo{Chave(r, 0), NumeroOuNulo(r, 1), NumeroOuNulo(r, 2), NumeroOuNulo(r, 3)};
+    };
+    auto juncao = std::make_unique<TJuncao>(contados, previstos);
+    bool emOrdem = true;
+    banco.SelectEach(c.comando, [&](const TRowReader &r) {
+        if (emOrdem)
+            emOrdem = juncao->Saldo(saldo(r));
+    });
+    if (emOrdem) {
+        juncao->Fim();
+        return juncao;
+    }
+    // Rows in another order: read again, whole, and put in code order.
+    std::vector<TSaldo> lista;
+    banco.SelectEach(c.comando, [&](const TRowReader &r) { lista.push_back(saldo(r)); });
+    OrdenarPorItem(lista);
+    juncao = std::make_unique<TJuncao>(contados, previstos);
+    for (TSaldo &s : lista)
+        juncao->Saldo(std::move(s));
+    juncao->Fim();
+    return juncao;
 }
 
 // The master's description and unit, where it has them. The whole master in
 // one pass is cheaper than a look-up per listed item when, as in a shop's
-// count, most of them are listed. A shop has a handful of units: each is made
-// a QString once.
-void NomearPeloCadastro(TBackend &banco, std::vector<TDivergencia> &linhas, std::vector<TOrigemNome> &origens)
+// count, most of them are listed; read as it is stored, which is mostly code
+// order, without walking its key and seeking each row. A shop has a handful
+// of units: each is made a QString once.
+void NomearPeloCadastro(TBackend &banco, std::vector<TDivergencia> &linhas, const std::vector<TChave> &chaves,
+                        std::vector<TOrigemNome> &origens)
 {
     TComando c(banco.Dialect());
-    c.comando.Sql = QStringLiteral("SELECT \"Codigo do Item\", \"Descricao do Item\", \"Unidade Fiscal\" FROM %1 "
-                                   "ORDER BY \"Codigo do Item\"")
+    c.comando.Sql = QStringLiteral("SELECT \"Codigo do Item\", \"Descricao do Item\", \"Unidade Fiscal\" FROM %1")
                         .arg(c.Tabela(QStringLiteral("ITENS")));
-    std::vector<QString> unidades;
+    std::vector<std::pair<TChave, QString>> unidades;
     const auto unidade = [&unidades](QByteArrayView utf8) {
-        for (const QString &u : unidades)
-            if (Comparar(u, utf8) == 0)
-                return u;
+        const std::string_view bytes = Vista(utf8);
+        for (const auto &[chave, texto] : unidades)
+            if (chave == bytes)
+                return texto;
         QString nova = QString::fromUtf8(utf8);
         if (unidades.size() < 32)
-            unidades.push_back(nova);
+            unidades.emplace_back(TChave(bytes), nova);
         return nova;
     };
-    PorItem(banco, c.comando, linhas, [&](size_t i, const TRowReader &r) {
+    PorItem(banco, c.comando, chaves, [&](size_t i, const TRowReader &r) {
         if (!r.IsNull(1)) {
             linhas[i].Descricao = r.Text(1);
             origens[i].Descricao = true;
@@ -256,7 +324,7 @@ void NomearPeloCadastro(TBackend &banco, std::vector<TDivergencia> &linhas, std:
 // Where the master has no name for a counted item, the name its count lines
 // were written with. Seldom needed, so read only then.
 void NomearPelaContagem(TBackend &banco, const QString &empresa, const QDate &data, std::vector<TDivergencia> &linhas,
-                        const std::vector<TOrigemNome> &origens)
+                        const std::vector<TChave> &chaves, const std::vector<TOrigemNome> &origens)
 {
     if (std::none_of(origens.begin(), origens.end(),
                      [](const TOrigemNome &o) { return o.Contagem && !(o.Descricao && o.Unidade); }))
@@ -268,7 +336,7 @@ void NomearPelaContagem(TBackend &banco, const QString &empresa, const QDate &da
     sql += QStringLiteral(" AND \"Data_Inclusao\" = ") + c.Valor(banco.Dialect().DateToStorage(data));
     sql += QStringLiteral(" GROUP BY \"Codigo do Item\" ORDER BY \"Codigo do Item\"");
     c.comando.Sql = sql;
-    PorItem(banco, c.comando, linhas, [&](size_t i, const TRowReader &r) {
+    PorItem(banco, c.comando, chaves, [&](size_t i, const TRowReader &r) {
         if (!origens[i].Descricao)
             linhas[i].Descricao = r.Text(1);
         if (!origens[i].Unidade)
@@ -284,13 +352,13 @@ std::vector<TDivergencia> Divergencias::Calcular(TSession &sessao, const QString
     // sets on the backend, and no plan that can turn quadratic whatever
     // indexes a drive carries.
     TBackend &banco = sessao.Backend();
-    std::vector<TContado> contados = LerContados(banco, empresa, data);
-    std::vector<TSaldo> saldos = LerSaldos(banco, empresa, data);
-    std::vector<TOrigemNome> origens;
-    std::vector<TDivergencia> linhas = Juntar(contados, saldos, origens);
-    NomearPeloCadastro(banco, linhas, origens);
-    NomearPelaContagem(banco, empresa, data, linhas, origens);
-    return linhas;
+    const std::vector<TContado> contados = LerContados(banco, empresa, data);
+    const std::unique_ptr<TJuncao> juncao =
+        JuntarSaldos(banco, empresa, data, contados, SaldosPrevistos(sessao, empresa, data, contados.size()));
+    std::vector<TDivergencia> &linhas = juncao->Linhas;
+    NomearPeloCadastro(banco, linhas, juncao->Chaves, juncao->Origens);
+    NomearPelaContagem(banco, empresa, data, linhas, juncao->Chaves, juncao->Origens);
+    return std::move(linhas);
 }
 
 TTotaisDivergencias Divergencias::Totais(const std::vector<TDivergencia> &linhas)

@@ -98,6 +98,16 @@ QVariant TDivergenciasDataSet::RowValue(int row, int field) const
     return ValorDoCampo(Linha(row), field);
 }
 
+// The footers add up whole columns of a shop's items: straight from the rows.
+QVariantList TDivergenciasDataSet::ColumnValues(int field) const
+{
+    QVariantList valores;
+    valores.reserve(qsizetype(m_visiveis.size()));
+    for (const int i : m_visiveis)
+        valores.append(ValorDoCampo(m_todas[size_t(i)], field));
+    return valores;
+}
+
 QVariantList TDivergenciasDataSet::LoadRow(int row) const
 {
     QVariantList valores;

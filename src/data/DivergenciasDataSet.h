@@ -35,6 +35,7 @@ public:
     void Close() override;
     int RecordCount() const override { return int(m_visiveis.size()); }
     QVariant RowValue(int row, int field) const override;
+    QVariantList ColumnValues(int field) const override;
 
 protected:
     QVariantList LoadRow(int row) const override;

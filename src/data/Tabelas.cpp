@@ -111,7 +111,10 @@ TTableDef SdEstq()
              N("Saldo Anterior"), N("Custo Total Anterior"), N("Saldo Atual"), N("Custo Total Atual"),
              N("Ultimo Custo Atual")},
             {Index("Ficha", {QStringLiteral("Codigo da Empresa"), QStringLiteral("Codigo do Item"),
-                             QStringLiteral("Ano Referencia"), QStringLiteral("Mes Referencia")})}};
+                             QStringLiteral("Ano Referencia"), QStringLiteral("Mes Referencia")}),
+             // A company's month in item order, without reading its other months.
+             Index("Empresa e Mes", {QStringLiteral("Codigo da Empresa"), QStringLiteral("Ano Referencia"),
+                                     QStringLiteral("Mes Referencia"), QStringLiteral("Codigo do Item")})}};
 }
 
 TTableDef EstqPrm()

@@ -87,6 +87,8 @@ public:
     // The stored shape of a table; nullopt when the alias has no such table.
     virtual std::optional<TTableDef> Describe(const QString &alias, const QString &table) = 0;
     virtual void CreateTable(const QString &alias, const TTableDef &def) = 0;
+    // A secondary index on an existing table (never the primary key).
+    virtual void CreateIndex(const QString &alias, const QString &table, const TIndexDef &index) = 0;
     // Refuses a new drive's `tables` (alias, definition) where the aliases
     // already keep data: throws EDBEngineError naming the first place found,
     // and changes nothing.

@@ -752,22 +752,14 @@ void TPostgresBackend::CreateTable(const QString &alias, const TTableDef &def)
     columns << id + QStringLiteral(" bigint GENERATED ALWAYS AS IDENTITY");
     QStringList statements{QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + TDialect::QuoteIdent(alias)};
     for (const TIndexDef &index : def.Indexes) {
+        if (!index.Primary) {
+            statements << IndexStatement(alias, table, index);
+            continue;
+        }
         QStringList keys;
         for (const QString &f : index.Fields)
             keys << TDialect::QuoteIdent(f);
-        if (index.Primary) {
-            columns << QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
-            continue;
-        }
-        // Nulls first and the id last, as the tables read them, so the index
-        // serves their order (SQLite's indexes end in the rowid the same way).
-        for (QString &key : keys)
-            key = m_dialect.OrderKey(key, QString());
-        if (!index.Unique)
-            keys << id;
-        statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                          .arg(index.Unique ? QStringLiteral("UNIQUE ") : QString(),
-                               TDialect::QuoteIdent(table + QLatin1Char('$') + index.Name), ref, keys.join(QStringLiteral(", ")));
+        columns << QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
     }
     QString storage;
     if (def.FillFactor > 0)
@@ -795,6 +787,26 @@ void TPostgresBackend::CreateTable(const QString &alias, const TTableDef &def)
         }
         throw;
     }
+}
+
+QString TPostgresBackend::IndexStatement(const QString &alias, const QString &table, const TIndexDef &index) const
+{
+    // Nulls first and the id last, as the tables read them, so the index
+    // serves their order (SQLite's indexes end in the rowid the same way).
+    QStringList keys;
+    for (const QString &f : index.Fields)
+        keys << m_dialect.OrderKey(TDialect::QuoteIdent(f), QString());
+    if (!index.Unique)
+        keys << m_dialect.RecordIdColumn();
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.Unique ? QStringLiteral("UNIQUE ") : QString(),
+             TDialect::QuoteIdent(table + QLatin1Char('$') + index.Name), m_dialect.TableRef(alias, table),
+             keys.join(QStringLiteral(", ")));
+}
+
+void TPostgresBackend::CreateIndex(const QString &alias, const QString &table, const TIndexDef &index)
+{
+    Plain(IndexStatement(alias, table, index));
 }
 
 bool TPostgresBackend::TryLockRecord(const QString &alias, const QString &table, qint64 recordId)

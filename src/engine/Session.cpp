@@ -133,6 +133,12 @@ void TSession::CreateTable(const QString &alias, const TTableDef &def)
     m_catalog.remove(TDialect::NormalizeAlias(alias) + QLatin1Char(':') + TDialect::NormalizeTable(def.Name));
 }
 
+void TSession::CreateIndex(const QString &alias, const QString &table, const TIndexDef &index)
+{
+    Backend().CreateIndex(TDialect::NormalizeAlias(alias), TDialect::NormalizeTable(table), index);
+    m_catalog.remove(TDialect::NormalizeAlias(alias) + QLatin1Char(':') + TDialect::NormalizeTable(table));
+}
+
 void TSession::RequireEmptyStorage(const QList<QPair<QString, TTableDef>> &tables)
 {
     Backend().RequireEmptyStorage(tables);

@@ -58,6 +58,7 @@ public:
     std::optional<TTableDef> TableDef(const QString &alias, const QString &table);
     std::optional<TFieldType> ColumnType(const QString &alias, const QString &table, const QString &column);
     void CreateTable(const QString &alias, const TTableDef &def);
+    void CreateIndex(const QString &alias, const QString &table, const TIndexDef &index);
     // A new drive's tables: refused, changing nothing, where the aliases keep
     // data already (TBackend::RequireEmptyStorage); then created, all or
     // none where the database can.

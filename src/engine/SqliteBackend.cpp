@@ -572,17 +572,20 @@ void TSqliteBackend::CreateTable(const QString &alias, const TTableDef &def)
     }
     const QString table = TDialect::NormalizeTable(def.Name);
     ExecPlain(QStringLiteral("CREATE TABLE %1 (%2)").arg(m_dialect.TableRef(alias, table), columns.join(QStringLiteral(", "))));
-    for (const TIndexDef &index : def.Indexes) {
-        if (index.Primary)
-            continue;
-        QStringList keys;
-        for (const QString &f : index.Fields)
-            keys << TDialect::QuoteIdent(f);
-        ExecPlain(QStringLiteral("CREATE %1INDEX %2.%3 ON %4 (%5)")
-                      .arg(index.Unique ? QStringLiteral("UNIQUE ") : QString(),
-                           TDialect::QuoteIdent(alias), TDialect::QuoteIdent(table + QLatin1Char('$') + index.Name),
-                           TDialect::QuoteIdent(table), keys.join(QStringLiteral(", "))));
-    }
+    for (const TIndexDef &index : def.Indexes)
+        if (!index.Primary)
+            CreateIndex(alias, table, index);
+}
+
+void TSqliteBackend::CreateIndex(const QString &alias, const QString &table, const TIndexDef &index)
+{
+    QStringList keys;
+    for (const QString &f : index.Fields)
+        keys << TDialect::QuoteIdent(f);
+    ExecPlain(QStringLiteral("CREATE %1INDEX %2.%3 ON %4 (%5)")
+                  .arg(index.Unique ? QStringLiteral("UNIQUE ") : QString(), TDialect::QuoteIdent(alias),
+                       TDialect::QuoteIdent(table + QLatin1Char('$') + index.Name), TDialect::QuoteIdent(table),
+                       keys.join(QStringLiteral(", "))));
 }
 
 bool TSqliteBackend::TryLockRecord(const QString &alias, const QString &table, qint64 recordId)

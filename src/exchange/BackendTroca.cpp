@@ -70,6 +70,11 @@ void TBackendTroca::CreateTable(const QString &, const TTableDef &)
     SoNaUnidade("Criar uma tabela");
 }
 
+void TBackendTroca::CreateIndex(const QString &, const QString &, const TIndexDef &)
+{
+    SoNaUnidade("Criar um índice");
+}
+
 void TBackendTroca::RequireEmptyStorage(const QList<QPair<QString, TTableDef>> &)
 {
     SoNaUnidade("Criar uma unidade");

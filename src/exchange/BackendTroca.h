@@ -36,6 +36,7 @@ public:
 
     std::optional<TTableDef> Describe(const QString &alias, const QString &table) override;
     void CreateTable(const QString &alias, const TTableDef &def) override;
+    void CreateIndex(const QString &alias, const QString &table, const TIndexDef &index) override;
     void RequireEmptyStorage(const QList<QPair<QString, TTableDef>> &tables) override;
 
     // The files are taken whole for the import: there is no record to lock.

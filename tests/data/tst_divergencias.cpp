@@ -5,6 +5,7 @@
 #include "Divergencias.h"
 #include "PlanilhaXlsx.h"
 #include "RelatorioDivergencias.h"
+#include "Session.h"
 #include "Report.h"
 #include "ReportPreview.h"
 #include "TavoVerify.h"
@@ -239,10 +240,24 @@ private slots:
     // Codes in code point order on both backends (case, an accent, and a
     // character beyond U+FFFF, which UTF-16 would put before U+FF21), each
     // matched with its balance and name; a month with two rows of one item
-    // keeps the largest of each value.
+    // keeps the largest of each value. A drive made before the balances had
+    // their index by month gives the same.
+    void ordemDosCodigosEFichaRepetida_data()
+    {
+        QTest::addColumn<bool>("semIndiceDoMes");
+        QTest::newRow("com o indice do mes") << false;
+        QTest::newRow("sem o indice do mes") << true;
+    }
     void ordemDosCodigosEFichaRepetida()
     {
+        QFETCH(bool, semIndiceDoMes);
         TUnidadeTeste u;
+        if (semIndiceDoMes) {
+            TBackend &b = u.Sessao().Backend();
+            b.Execute({QStringLiteral("DROP INDEX %1")
+                           .arg(b.Dialect().TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("SDESTQ$Empresa e Mes"))),
+                       {}});
+        }
         const QString loja = QStringLiteral("L");
         u.AdicionarItem(QStringLiteral("a"), QStringLiteral("alho"));
         u.AdicionarItem(QStringLiteral("B"), QStringLiteral("BATATA"), QStringLiteral("KG"));

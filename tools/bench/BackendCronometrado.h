@@ -38,6 +38,10 @@ public:
         return m_real->Describe(alias, table);
     }
     void CreateTable(const QString &alias, const TTableDef &def) override { m_real->CreateTable(alias, def); }
+    void CreateIndex(const QString &alias, const QString &table, const TIndexDef &index) override
+    {
+        m_real->CreateIndex(alias, table, index);
+    }
     void RequireEmptyStorage(const QList<QPair<QString, TTableDef>> &tables) override
     {
         m_real->RequireEmptyStorage(tables);

@@ -11,6 +11,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace CriadorUnidade {
 
 namespace {
@@ -74,7 +76,7 @@ void Criar(const QString &raiz, const TConfiguracaoBanco &banco)
     session.Close();
 }
 
-QStringList Atualizar(const QString &raiz, const TConfiguracaoBanco &banco)
+TAtualizacao Atualizar(const QString &raiz, const TConfiguracaoBanco &banco)
 {
     TSession session;
     AbrirSessao(session, raiz, banco);
@@ -82,14 +84,27 @@ QStringList Atualizar(const QString &raiz, const TConfiguracaoBanco &banco)
     if (!session.TableDef(estoque, Tabelas::Tab_Invc().Name))
         throw EDBEngineError(QStringLiteral("Tabela TAB_INVC.DB não encontrada no alias N_ESTOQUE: crie a unidade antes"),
                              DBIERR_NOTFOUND);
-    QStringList criadas;
-    for (const auto &[alias, def] : Tabelas::Criadas())
-        if (!session.TableDef(alias, def.Name)) {
+    TAtualizacao feito;
+    for (const auto &[alias, def] : Tabelas::Criadas()) {
+        const std::optional<TTableDef> gravada = session.TableDef(alias, def.Name);
+        if (!gravada) {
             session.CreateTable(alias, def);
-            criadas << def.Name;
+            feito.Tabelas << def.Name;
+            continue;
         }
+        // Found by name: an index of the same name is left as it is.
+        for (const TIndexDef &indice : def.Indexes) {
+            const bool tem = std::any_of(gravada->Indexes.cbegin(), gravada->Indexes.cend(), [&](const TIndexDef &i) {
+                return indice.Primary ? i.Primary : i.Name.compare(indice.Name, Qt::CaseInsensitive) == 0;
+            });
+            if (tem || indice.Primary)
+                continue;
+            session.CreateIndex(alias, def.Name, indice);
+            feito.Indices << QStringLiteral("%1 (%2)").arg(def.Name, indice.Name);
+        }
+    }
     session.Close();
-    return criadas;
+    return feito;
 }
 
 TResumoDemo PreencherDemo(TSession &session, const TOpcoesDemo &opcoes)

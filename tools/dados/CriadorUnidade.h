@@ -36,6 +36,13 @@ struct TResumoDemo
     int LinhasContagem = 0;
 };
 
+// What an update added: tables by name, indexes as "TABELA (Índice)".
+struct TAtualizacao
+{
+    QStringList Tabelas;
+    QStringList Indices;
+};
+
 // Creates data drives: the eight directories, the empty tables, and the rows
 // of a demonstration drive.
 namespace CriadorUnidade {
@@ -50,10 +57,10 @@ void Criar(const QString &raiz);
 void Criar(const QString &raiz, const TConfiguracaoBanco &banco);
 
 // Adds to an existing drive or server the tables a newer program keeps
-// beside the family's, each where it is missing; answers their names.
-// Throws EDBEngineError, changing nothing, when the count tables are not
-// there (no drive at all).
-QStringList Atualizar(const QString &raiz, const TConfiguracaoBanco &banco);
+// beside the family's, and the indexes it declares on tables already there,
+// each where it is missing. Throws EDBEngineError, changing nothing, when the
+// count tables are not there (no drive at all).
+TAtualizacao Atualizar(const QString &raiz, const TConfiguracaoBanco &banco);
 
 // Fills the empty tables of a created drive in one transaction. Throws
 // EDBEngineError when the item master already holds rows.
