@@ -76,11 +76,11 @@ TDBGrid::TDBGrid(QWidget *parent)
         --m_syncing;
         SyncSelection(true);
     };
+    // New rows are laid out at once, so the scroll to them reaches them.
     connect(m_filter, &M::rowsInserted, this, [this](const QModelIndex &, int first) {
         --m_syncing;
-        m_insertedFrom = first;
-        SyncSelection(true);
-        m_insertedFrom = -1;
+        m_view->LayoutRowsInserted(first);
+        SyncSelection(false);
     });
     connect(m_filter, &M::rowsRemoved, this, release);
     connect(m_filter, &M::modelReset, this, release);
@@ -408,9 +408,7 @@ void TDBGrid::SyncSelection(bool layoutFirst)
         if (current.row() != row || !selection->isRowSelected(row, QModelIndex()))
             selection->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         // the scroll range must know of rows just added before scrolling to them
-        if (layoutFirst && m_insertedFrom >= 0)
-            m_view->LayoutRowsInserted(m_insertedFrom);
-        else if (layoutFirst)
+        if (layoutFirst)
             m_view->doItemsLayout();
         m_view->scrollTo(target);
     }

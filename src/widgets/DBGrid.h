@@ -102,8 +102,6 @@ private:
     TGridFilterModel *m_filter;
     TGridSummaries *m_summaries;
     TGridTableView *m_view;
-    // The first row of an insert being taken in, else -1.
-    int m_insertedFrom = -1;
     TGridFilterHeader *m_header;
     TGridRowDelegate *m_delegate;
     TGridFooter *m_footer;
