@@ -43,7 +43,6 @@ qsizetype TGridRowDelegate::FontIndex(const QFont &font) const
         if (m_fonts.size() >= 8) {
             m_fonts.clear();
             m_laid.clear();
-            m_rendered.clear();
         }
         fontIndex = m_fonts.size();
         m_fonts << font;
@@ -82,28 +81,6 @@ QHash<QString, QStaticText>::const_iterator TGridRowDelegate::Store(const QStrin
     return m_laid.insert(key, laid);
 }
 
-const TGridRowDelegate::TRendered &TGridRowDelegate::Rendered(const QString &text, const QFont &font, int width,
-                                                             const QColor &color, qreal ratio) const
-{
-    TCellKey key{text, FontIndex(font), width, color.rgba(), ratio};
-    const auto found = m_rendered.constFind(key);
-    if (found != m_rendered.cend())
-        return *found;
-    const QStaticText &laid = Laid(text, font, width);
-    if (m_rendered.size() >= CacheLimit / 4)
-        m_rendered.clear();
-    const QSizeF size = laid.size();
-    QImage image(qCeil(size.width() * ratio) + 2, qCeil(size.height() * ratio) + 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawStaticText(QPointF(0, 0), laid);
-    painter.end();
-    return *m_rendered.insert(std::move(key), TRendered{image, size});
-}
-
 void TGridRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const TGridStyle *rowStyle = StyleOf(index.row());
@@ -136,16 +113,17 @@ void TGridRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect area = cell.adjusted(margin, 0, -margin, 0);
 
-        const TRendered &rendered =
-            Rendered(text, font, area.width(), color, painter->device()->devicePixelRatioF());
-        const QSizeF size = rendered.Size;
+        const QStaticText &laid = Laid(text, font, area.width());
+        const QSizeF size = laid.size();
         qreal x = area.left();
         if (align & Qt::AlignRight)
             x = area.right() + 1 - size.width();
         else if (align & Qt::AlignHCenter)
             x = area.left() + (area.width() - size.width()) / 2;
         const qreal y = area.top() + (area.height() - size.height()) / 2;
-        painter->drawImage(QPointF(x, y), rendered.Image);
+        painter->setFont(font);
+        painter->setPen(color);
+        painter->drawStaticText(QPointF(x, y), laid);
     }
 
     const QColor grid = QColor::fromRgba(uint(style->styleHint(QStyle::SH_Table_GridLineColor, &option, widget)));

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
 class QKeyEvent;
+class QShortcut;
 class QWidget;
 
 // Gives a window's commands their keys from every control of the window:
@@ -25,5 +27,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    const QList<QPointer<QShortcut>> &Atalhos() const;
+
     QPointer<QWidget> m_janela;
+    // The window's shortcuts, searched again only after a child came or went:
+    // a scanner's every key would otherwise walk the whole window.
+    mutable QList<QPointer<QShortcut>> m_atalhos;
+    mutable bool m_atalhosEmDia = false;
 };

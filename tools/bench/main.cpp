@@ -4,7 +4,8 @@
 // server of TAVO_TESTE_PG ("host=... port=... user=... dbname=...", logged in
 // with TAVO_TESTE_PG_SENHA), in a database of its own created and dropped here.
 // With --remocao only the 50,000-line count is grown and only its removals are
-// timed (more of them), for work on removals without the whole run.
+// timed (more of them), for work on removals without the whole run; with
+// --leitura only its reads are (1,000 of them), for work on the read.
 
 #include "BackendCronometrado.h"
 #include "Bibliot.h"
@@ -97,6 +98,7 @@ double PicoMb()
 
 std::map<QString, double> g_resumo;
 bool g_soRemocao = false;
+bool g_soLeitura = false;
 // A read split in two: the key handler (line stored) and the repaint after it.
 std::vector<double> g_tecla;
 std::vector<double> g_pintura;
@@ -379,8 +381,8 @@ QStringList CriarUnidade(const QString &raiz, const TConfiguracaoBanco &banco, i
 // figure is kept under `prefixo` + its key.
 void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
 {
-    const int leiturasPorTamanho = g_soRemocao ? 20 : 200;
-    const int remocoesPorTamanho = g_soRemocao ? 21 : 5;
+    const int leiturasPorTamanho = g_soLeitura ? 1000 : g_soRemocao ? 20 : 200;
+    const int remocoesPorTamanho = g_soLeitura ? 0 : g_soRemocao ? 21 : 5;
     gCod_Empresa = Empresa;
     gDiretorio = QStringLiteral("Diretorio: X:\\");
     dm.tb_Parametro_Balcao->Open();
@@ -390,7 +392,7 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
 
     std::mt19937 sorteio(7);
     int linhas = 0;
-    for (const int tamanho : g_soRemocao ? std::vector<int>{50000} : std::vector<int>{100, 10000, 50000}) {
+    for (const int tamanho : g_soRemocao || g_soLeitura ? std::vector<int>{50000} : std::vector<int>{100, 10000, 50000}) {
         // The largest count holds one item read 2,500 times, for a removal of them all.
         const int massa = tamanho == 50000 ? 2500 : 0;
         CrescerContagem(dm.Sessao(), itens, tamanho - massa, linhas);
@@ -568,7 +570,7 @@ void MedirServidor(const TBancoDaBancada &banco, int itensDemo, bool soDivergenc
             ContagemDasDivergencias(dm.Sessao(), itens);
         else
             Medir(dm, itens, QStringLiteral("pg_"));
-        if (!g_soRemocao)
+        if (!g_soRemocao && !g_soLeitura)
             MedirDivergencias(dm, QStringLiteral("pg_"));
         DM = nullptr;
     }
@@ -620,10 +622,14 @@ int main(int argc, char **argv)
             g_soRemocao = true;
             continue;
         }
+        if (argumento == QLatin1String("--leitura")) {
+            g_soLeitura = true;
+            continue;
+        }
         bool ok = false;
         itensDemo = argumento.toInt(&ok);
         if (!ok || itensDemo <= 0) {
-            std::fprintf(stderr, "uso: tavo-bench [ITENS] [--servidor] [--divergencias | --remocao]\n");
+            std::fprintf(stderr, "uso: tavo-bench [ITENS] [--servidor] [--divergencias | --remocao | --leitura]\n");
             return 2;
         }
     }
@@ -650,7 +656,7 @@ int main(int argc, char **argv)
             MedirDivergencias(dm, QString());
         } else {
             Medir(dm, itens, QString());
-            if (!g_soRemocao)
+            if (!g_soRemocao && !g_soLeitura)
                 MedirDivergencias(dm, QString());
             piso = Piso(Unidade::CaminhoDiretorio(dir.path(), QStringLiteral("ESTOQUE")) + QStringLiteral("/dados.sqlite"),
                         itens);
