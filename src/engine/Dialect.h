@@ -58,8 +58,8 @@ public:
 
     // Where the database would give a deleted record's id to the next new
     // record: statements run when a table of `alias` is opened for writing,
-    // that keep the highest id it ever held, and one that hands out the next
-    // id for good, run in the insert's transaction (one row, one column).
+    // that keep the highest id it ever held, and one that gives an id no row
+    // ever had, run in the insert's transaction (one row, one column).
     // All empty where ids are never reused.
     virtual QStringList PrepareIdsStatements(const QString &alias, const QString &table) const
     {

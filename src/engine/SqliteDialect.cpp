@@ -34,12 +34,14 @@ QStringList TSqliteDialect::PrepareIdsStatements(const QString &alias, const QSt
                      Literal(table))};
 }
 
+// The highest id stored or deleted, plus one. Read under the insert's write
+// lock it needs no write of its own: the insert keeps it, and a delete hands
+// it to the trigger.
 QString TSqliteDialect::NextIdStatement(const QString &alias, const QString &table) const
 {
-    const QString highest = QStringLiteral("coalesce((SELECT max(rowid) FROM %1), 0)").arg(TableRef(alias, table));
-    return QStringLiteral("INSERT INTO %1 (tabela, ultimo) VALUES (%2, %3 + 1) "
-                          "ON CONFLICT (tabela) DO UPDATE SET ultimo = max(ultimo, %3) + 1 RETURNING ultimo")
-        .arg(TableRef(alias, IdsTable), Literal(table), highest);
+    return QStringLiteral("SELECT max(coalesce((SELECT max(rowid) FROM %1), 0), "
+                          "coalesce((SELECT ultimo FROM %2 WHERE tabela = %3), 0)) + 1")
+        .arg(TableRef(alias, table), TableRef(alias, IdsTable), Literal(table));
 }
 
 QVariant TSqliteDialect::DateToStorage(const QDate &date) const

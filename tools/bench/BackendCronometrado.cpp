@@ -10,6 +10,8 @@ QString Classificar(const QString &sql)
     const auto tem = [&sql](const char *texto) { return sql.contains(QLatin1String(texto), Qt::CaseInsensitive); };
     if (tem("pg_advisory"))
         return QStringLiteral("trava da contagem");
+    if (tem("tavo_ultimos_ids"))
+        return QStringLiteral("id da linha");
     if (tem("INSERT"))
         return QStringLiteral("inserção");
     if (tem("DELETE") || tem("UPDATE"))
