@@ -368,20 +368,23 @@ TResultSet TSqliteBackend::Select(const TBoundStatement &statement)
 {
     sqlite3_stmt *stmt = Run(statement);
     TResultSet result;
+    // Described after the first step, which prepares the statement again
+    // when another connection changed the schema.
+    int rc = sqlite3_step(stmt);
     const int columns = sqlite3_column_count(stmt);
-    QList<std::optional<TFieldType>> types;
-    types.reserve(columns);
-    for (int i = 0; i < columns; ++i) {
-        const std::optional<TFieldType> type = TypeOfDeclared(sqlite3_column_decltype(stmt, i));
-        types << type;
-        result.Columns << TResultColumn{QString::fromUtf8(sqlite3_column_name(stmt, i)), type};
-    }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    result.Columns = m_statements.Columns(stmt, [stmt, columns] {
+        QList<TResultColumn> described;
+        described.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            described << TResultColumn{QString::fromUtf8(sqlite3_column_name(stmt, i)),
+                                       TypeOfDeclared(sqlite3_column_decltype(stmt, i))};
+        return described;
+    });
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         QVariantList row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row << ColumnValue(stmt, i, types.at(i));
+            row << ColumnValue(stmt, i, result.Columns.at(i).Type);
         result.Rows << row;
     }
     if (rc != SQLITE_DONE)

@@ -35,7 +35,13 @@ int Bind(sqlite3_stmt *stmt, int index, const QVariant &value)
 
 } // namespace
 
-TSqliteStatements::TSqliteStatements() : m_statements(Limit, [](sqlite3_stmt *&stmt) { sqlite3_finalize(stmt); }) {}
+TSqliteStatements::TSqliteStatements()
+    : m_statements(Limit, [this](sqlite3_stmt *&stmt) {
+          m_described.remove(stmt);
+          sqlite3_finalize(stmt);
+      })
+{
+}
 
 TSqliteStatements::~TSqliteStatements()
 {
@@ -75,6 +81,18 @@ sqlite3_stmt *TSqliteStatements::Bound(const QString &sql, const QVariantList &b
         if (Bind(stmt, i + 1, binds.at(i)) != SQLITE_OK)
             return nullptr;
     return stmt;
+}
+
+const QList<TResultColumn> &TSqliteStatements::Columns(sqlite3_stmt *stmt,
+                                                       const std::function<QList<TResultColumn>()> &describe)
+{
+    const int preparations = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    auto found = m_described.find(stmt);
+    if (found == m_described.end())
+        found = m_described.insert(stmt, TDescribed{preparations, describe()});
+    else if (found->Preparations != preparations)
+        *found = TDescribed{preparations, describe()};
+    return found->Columns;
 }
 
 int TSqliteStatements::ErrorCode() const

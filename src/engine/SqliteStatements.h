@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Backend.h"
 #include "BoundedCache.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -29,10 +32,21 @@ public:
     // Finalizes every statement kept.
     void Clear();
 
+    // The result columns of a kept statement as `describe` told them, asked
+    // once per preparation: a row of ITENS has 64 of them.
+    const QList<TResultColumn> &Columns(sqlite3_stmt *stmt, const std::function<QList<TResultColumn>()> &describe);
+
     int ErrorCode() const;
     QString ErrorMessage() const;
 
 private:
     sqlite3 *m_db = nullptr;
+    struct TDescribed
+    {
+        int Preparations; // SQLite prepares a statement again after a schema change
+        QList<TResultColumn> Columns;
+    };
     TBoundedCache<QString, sqlite3_stmt *> m_statements;
+    QHash<sqlite3_stmt *, TDescribed> m_described; // only of statements kept
+
 };

@@ -87,6 +87,7 @@ private slots:
     void nullsComeFirst();
     void textsOrderByTheirBytes();
     void streamedRowsReadAsSelected();
+    void columnsAddedElsewhereAreRead();
     void starShowsStoredFieldsOnly();
     void storedIndexesReadAsDeclared();
     void filteredDetailFollowsMaster();
@@ -409,6 +410,30 @@ void TstBackend::streamedRowsReadAsSelected()
         }
     });
     QCOMPARE(row, 3);
+}
+
+// A statement run before another station added a column reads it after,
+// with its rows as wide as its columns.
+void TstBackend::columnsAddedElsewhereAreRead()
+{
+    TAVO_SO_SQLITE("the server refuses a prepared statement whose columns changed; ours name their columns");
+    TEngineDrive drive;
+    drive.Headers({QStringLiteral("000001")});
+    TBackend &backend = drive.Session->Backend();
+    const QString table = backend.Dialect().TableRef(QStringLiteral("N_ESTOQUE"), QStringLiteral("TAB_INVC"));
+    const TBoundStatement all{QStringLiteral("SELECT * FROM %1").arg(table), {}};
+    const qsizetype before = backend.Select(all).Columns.size();
+    auto other = drive.OpenSession();
+    other->Backend().Execute(
+        {QStringLiteral("ALTER TABLE %1 ADD COLUMN \"Extra\" %2")
+             .arg(table, other->Backend().Dialect().ColumnType(TFieldDef{QStringLiteral("Extra"), TFieldType::ftString, 5})),
+         {}});
+    const TResultSet after = backend.Select(all);
+    QCOMPARE(after.Columns.size(), before + 1);
+    QCOMPARE(after.Columns.last().Name, QStringLiteral("Extra"));
+    QCOMPARE(after.Columns.last().Type, std::optional<TFieldType>(TFieldType::ftString));
+    QCOMPARE(after.Rows.size(), 1);
+    QCOMPARE(after.Rows.first().size(), before + 1);
 }
 
 // "*" is the stored fields, in their order, and nothing the backend keeps for
