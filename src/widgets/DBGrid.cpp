@@ -348,11 +348,13 @@ double TDBGrid::FooterValue(int column) const
 void TDBGrid::UpdateFooter()
 {
     const QList<TGridColumn> &columns = Columns();
-    m_footer->ClearCells();
+    m_footer->SetCellCount(int(columns.size()));
     for (int c = 0; c < columns.size(); ++c) {
         const TGridColumn &column = columns.at(c);
-        if (column.Footer == TFooterKind::None)
+        if (column.Footer == TFooterKind::None) {
+            m_footer->SetCell(c, QString(), {});
             continue;
+        }
         Qt::Alignment align = column.FooterAlignment ? column.FooterAlignment : column.Alignment;
         if (!(align & Qt::AlignHorizontal_Mask))
             align |= IsNumeric(m_model->ColumnType(c)) ? Qt::AlignRight : Qt::AlignLeft;

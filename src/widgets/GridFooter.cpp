@@ -1,6 +1,7 @@
 #include "GridFooter.h"
 
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -24,13 +25,20 @@ void TGridFooter::SetCell(int column, const QString &text, Qt::Alignment alignme
         return;
     if (m_cells.size() <= column)
         m_cells.resize(column + 1);
-    m_cells[column] = Cell{text, alignment};
-    update();
+    Cell &cell = m_cells[column];
+    if (cell.text == text && cell.alignment == alignment)
+        return;
+    cell = Cell{text, alignment};
+    // A read changes a total or two: the other cells stay as they are.
+    if (m_header)
+        update(CellRect(column));
 }
 
-void TGridFooter::ClearCells()
+void TGridFooter::SetCellCount(int count)
 {
-    m_cells.clear();
+    if (m_cells.size() <= count)
+        return;
+    m_cells.resize(count);
     update();
 }
 
@@ -63,7 +71,7 @@ QSize TGridFooter::sizeHint() const
     return QSize(100, fontMetrics().height() + 8);
 }
 
-void TGridFooter::paintEvent(QPaintEvent *)
+void TGridFooter::paintEvent(QPaintEvent *event)
 {
     if (!m_header)
         return;
@@ -75,7 +83,7 @@ void TGridFooter::paintEvent(QPaintEvent *)
         if (m_header->isSectionHidden(column))
             continue;
         const QRect cell = CellRect(column);
-        if (cell.right() < 0 || cell.left() > width())
+        if (!event->rect().intersects(cell.adjusted(0, -1, 0, 0)))
             continue;
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(cell.topRight(), cell.bottomRight());

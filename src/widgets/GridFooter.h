@@ -17,7 +17,8 @@ public:
     explicit TGridFooter(QHeaderView *header, QWidget *parent = nullptr);
 
     void SetCell(int column, const QString &text, Qt::Alignment alignment);
-    void ClearCells();
+    // Drops the cells from `count` on.
+    void SetCellCount(int count);
     QString CellText(int column) const;
     // What the cell shows at its column's present width: its text, or a row
     // of "#" when the text does not fit whole (a cut number would read as

@@ -301,7 +301,9 @@ void TstDBGrid::aNewRowRepaintsOnlyWhatChanged()
     const int rowHeight = view->rowHeight(0);
     const int width = view->viewport()->width();
     const int at = onde == -1 ? linhas : view->rowAt(view->viewport()->height() / 2);
-    TAreaPintada pintura{view->viewport(), view->horizontalHeader()->viewport(), view->verticalScrollBar()};
+    auto *rodape = m_grid->findChild<TGridFooter *>();
+    QVERIFY(rodape);
+    TAreaPintada pintura{view->viewport(), view->horizontalHeader()->viewport(), view->verticalScrollBar(), rodape};
 
     m_ds->InsertAt(at, Line(at + 1, QStringLiteral("novo"), 2, 1));
     QCoreApplication::processEvents();
@@ -317,14 +319,20 @@ void TstDBGrid::aNewRowRepaintsOnlyWhatChanged()
     QCOMPARE(pintura.Area(view->horizontalHeader()->viewport()), 0);
     if (linhas == 50000 && onde == -1) // one row more at the end does not move the slider by a pixel
         QCOMPARE(pintura.Area(view->verticalScrollBar()), 0);
+    // The footer repaints the totals that changed, not the sequence's cell.
+    QVERIFY(pintura.Area(rodape) > 0);
+    QVERIFY(pintura.Area(rodape) <= qint64(rodape->width() - view->columnWidth(kSeq)) * rodape->height());
     // What is on screen is what a full repaint draws.
-    const auto tela = [this, view] {
-        const QRect area(view->viewport()->mapTo(m_grid, QPoint(0, 0)), view->viewport()->size());
+    const auto tela = [this](QWidget *w) {
+        const QRect area(w->mapTo(m_grid, QPoint(0, 0)), w->size());
         return m_grid->screen()->grabWindow(m_grid->winId()).toImage().copy(area).convertToFormat(QImage::Format_RGB32);
     };
-    const QImage mostrada = tela();
+    const QImage mostrada = tela(view->viewport());
+    const QImage rodapeMostrado = tela(rodape);
     view->viewport()->repaint();
-    QVERIFY(mostrada == tela());
+    rodape->repaint();
+    QVERIFY(mostrada == tela(view->viewport()));
+    QVERIFY(rodapeMostrado == tela(rodape));
     QCOMPARE(m_grid->SelectedRow(), at);
 }
 
