@@ -45,6 +45,7 @@ QString TBackendCronometrado::Tipo(const QString &sql)
 template <typename F>
 auto TBackendCronometrado::Medir(const QString &tipo, F &&f)
 {
+    ++m_vezes[tipo];
     QElapsedTimer t;
     t.start();
     struct TSoma

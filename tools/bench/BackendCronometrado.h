@@ -16,9 +16,14 @@ class TBackendCronometrado final : public TBackend
 public:
     explicit TBackendCronometrado(std::unique_ptr<TBackend> real) : m_real(std::move(real)) {}
 
-    // Milliseconds by kind since the last Zerar.
+    // Milliseconds and statements by kind since the last Zerar.
     const std::map<QString, double> &Tempos() const { return m_tempos; }
-    void Zerar() { m_tempos.clear(); }
+    int Vezes(const QString &tipo) const { return m_vezes.count(tipo) ? m_vezes.at(tipo) : 0; }
+    void Zerar()
+    {
+        m_tempos.clear();
+        m_vezes.clear();
+    }
 
     const TDialect &Dialect() const override { return m_real->Dialect(); }
     void Open(const QList<TAlias> &aliases, const QString &netDir, const QString &password) override
@@ -63,5 +68,6 @@ private:
 
     std::unique_ptr<TBackend> m_real;
     std::map<QString, double> m_tempos;
+    std::map<QString, int> m_vezes;
     QHash<QString, QString> m_tipos;
 };

@@ -146,7 +146,8 @@ double DecomporInstrucoes(int operacoes)
     double soma = 0;
     if (g_cronometro)
         for (const auto &[tipo, ms] : g_cronometro->Tempos()) {
-            std::printf("    %-26s %8.3f\n", qPrintable(tipo), ms / operacoes);
+            std::printf("    %-26s %8.3f  (%.1f por vez)\n", qPrintable(tipo), ms / operacoes,
+                        double(g_cronometro->Vezes(tipo)) / operacoes);
             soma += ms;
         }
     return soma;
