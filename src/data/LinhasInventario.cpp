@@ -37,12 +37,9 @@ struct TInicio
     qint64 Numero;
 };
 
-// Runs after the first misnumbered line moved by their own amounts in one
+// Runs from the first misnumbered line on moved by their own amounts in one
 // plain update; past this many the lines are numbered one by one.
 constexpr size_t MaximoTrechos = 32;
-// Starts read at most: the first run, the runs moved, and one more to tell
-// that there are too many.
-constexpr size_t MaximoInicios = MaximoTrechos + 2;
 
 // A line's number as a whole place, 0 when it is none.
 QString NumeroInteiro(const QString &coluna)
@@ -52,8 +49,9 @@ QString NumeroInteiro(const QString &coluna)
         .arg(coluna);
 }
 
-// The starts of the runs of count `lancamento`'s lines, in the lines' order,
-// up to MaximoInicios of them.
+// The starts of the runs of count `lancamento`'s lines from the first one
+// whose number is not its place on, in the lines' order; none when every
+// line holds its place, one more than MaximoTrechos when there are more.
 std::vector<TInicio> Inicios(TBackend &banco, const QString &lancamento)
 {
     const TDialect &d = banco.Dialect();
@@ -63,24 +61,34 @@ std::vector<TInicio> Inicios(TBackend &banco, const QString &lancamento)
     const QString sequencia = Col("Sequencia");
     std::vector<TInicio> inicios;
     if (!d.InProcess()) {
-        // A server finds the starts itself: the count's lines once through
-        // its index, even where its statistics think the count small, and a
-        // few rows back instead of every line.
+        // A server finds the starts itself, in the count's index order even
+        // where its statistics think the count small, and sends back a few
+        // rows instead of every line: the first line out of place, then
+        // where the numbering breaks from it on.
+        const auto ler = [&](const QString &sql) {
+            const std::vector<qint64> lidos = banco.SelectWhole({sql, {lancamento}}, 3);
+            for (size_t i = 0; i + 2 < lidos.size(); i += 3)
+                inicios.push_back({lidos[i], lidos[i + 1], lidos[i + 2]});
+        };
         const QString ordem = d.IndexOrderStatement(true);
         if (!ordem.isEmpty())
             banco.Execute({ordem, {}});
-        const std::vector<qint64> lidos = banco.SelectWhole(
-            {QStringLiteral("SELECT i, n, %1 FROM (SELECT %2 AS i, %3 AS s, row_number() OVER w AS n, lag(%3) OVER w AS a "
-                            "FROM %4 WHERE %5 = %6 WINDOW w AS (ORDER BY %2 ROWS UNBOUNDED PRECEDING)) AS r "
-                            "WHERE n = 1 OR s IS DISTINCT FROM a + 1 ORDER BY i LIMIT %7")
-                 .arg(NumeroInteiro(QStringLiteral("s")), id, sequencia, tabela, numero, d.Placeholder(0))
-                 .arg(MaximoInicios),
-             {lancamento}},
-            3);
+        ler(QStringLiteral("SELECT i, n, %1 FROM (SELECT %2 AS i, %3 AS s, row_number() OVER (ORDER BY %2 ROWS UNBOUNDED "
+                           "PRECEDING) AS n FROM %4 WHERE %5 = %6) AS r WHERE s IS DISTINCT FROM n ORDER BY i LIMIT 1")
+                .arg(NumeroInteiro(QStringLiteral("s")), id, sequencia, tabela, numero, d.Placeholder(0)));
+        if (!inicios.empty() && inicios.front().Numero > 0) {
+            const TInicio primeiro = inicios.front();
+            inicios.clear();
+            ler(QStringLiteral("SELECT i, n, %1 FROM (SELECT %2 AS i, %3 AS s, row_number() OVER w + %7 AS n, lag(%3) OVER w AS a "
+                               "FROM %4 WHERE %5 = %6 AND %2 >= %8 WINDOW w AS (ORDER BY %2 ROWS UNBOUNDED PRECEDING)) AS r "
+                               "WHERE i = %8 OR s IS DISTINCT FROM a + 1 ORDER BY i LIMIT %9")
+                    .arg(NumeroInteiro(QStringLiteral("s")), id, sequencia, tabela, numero, d.Placeholder(0))
+                    .arg(primeiro.Lugar - 1)
+                    .arg(primeiro.Id)
+                    .arg(MaximoTrechos + 1));
+        }
         if (!ordem.isEmpty())
             banco.Execute({d.IndexOrderStatement(false), {}});
-        for (size_t i = 0; i + 2 < lidos.size(); i += 3)
-            inicios.push_back({lidos[i], lidos[i + 1], lidos[i + 2]});
         return inicios;
     }
     // Each line's id and number in the lines' order: one plain scan, read
@@ -90,10 +98,14 @@ std::vector<TInicio> Inicios(TBackend &banco, const QString &lancamento)
              .arg(id, NumeroInteiro(sequencia), tabela, numero, d.Placeholder(0)),
          {lancamento}},
         2);
-    for (size_t i = 0; 2 * i + 1 < lidas.size() && inicios.size() < MaximoInicios; ++i) {
-        const qint64 n = lidas[2 * i + 1];
-        if (i == 0 || n == 0 || n != lidas[2 * i - 1] + 1)
-            inicios.push_back({lidas[2 * i], qint64(i) + 1, n});
+    const size_t n = lidas.size() / 2;
+    size_t i = 0;
+    while (i < n && lidas[2 * i + 1] == qint64(i) + 1)
+        ++i;
+    for (; i < n && inicios.size() <= MaximoTrechos; ++i) {
+        const qint64 numeroLido = lidas[2 * i + 1];
+        if (inicios.empty() || numeroLido == 0 || numeroLido != lidas[2 * i - 1] + 1)
+            inicios.push_back({lidas[2 * i], qint64(i) + 1, numeroLido});
     }
     return inicios;
 }
@@ -160,27 +172,26 @@ void TLinhasInventario::Renumerar()
     const QString id = d.RecordIdColumn();
     const QString numero = Col("Numero do Lancamento");
     const QString sequencia = Col("Sequencia");
+    // The lines before the first misnumbered one are not written, so a
+    // removal near the end rewrites only the few after it.
     const std::vector<TInicio> inicios = Inicios(banco, m_numero);
-    // The first run is right when it starts at 1; the lines before the next
-    // one are not written, so a removal near the end rewrites only the few after it.
-    const size_t ruim = !inicios.empty() && inicios.front().Numero == 1 ? 1 : 0;
-    if (ruim == inicios.size())
+    if (inicios.empty())
         return;
-    const qint64 antes = inicios[ruim].Lugar - 1;
+    const qint64 antes = inicios.front().Lugar - 1;
     // The bounds are written out: a server's plan kept from other bounds
     // would read the whole count.
-    const QString desde = QString::number(inicios[ruim].Id);
+    const QString desde = QString::number(inicios.front().Id);
     // After a removal the lines after it are all one off, after a few
     // removals a few runs are: a plain update moves them, with no window or
     // join over them.
-    const bool trechos = inicios.size() < MaximoInicios && inicios.size() - ruim <= MaximoTrechos
-        && std::all_of(inicios.begin() + qsizetype(ruim), inicios.end(), [](const TInicio &i) { return i.Numero > 0; });
+    const bool trechos = inicios.size() <= MaximoTrechos
+        && std::all_of(inicios.begin(), inicios.end(), [](const TInicio &i) { return i.Numero > 0; });
     if (trechos) {
         const auto desvio = [](const TInicio &i) { return QString::number(i.Numero - i.Lugar); };
-        QString desvios = desvio(inicios[ruim]);
-        if (inicios.size() - ruim > 1) {
+        QString desvios = desvio(inicios.front());
+        if (inicios.size() > 1) {
             QStringList casos;
-            for (size_t t = inicios.size() - 1; t > ruim; --t)
+            for (size_t t = inicios.size() - 1; t > 0; --t)
                 casos << QStringLiteral("WHEN %1 >= %2 THEN %3").arg(id, QString::number(inicios[t].Id), desvio(inicios[t]));
             desvios = QStringLiteral("CASE %1 ELSE %2 END").arg(casos.join(QLatin1Char(' ')), desvios);
         }
