@@ -27,31 +27,87 @@ qint64 Chave(const QString &texto)
     return qint64(hash);
 }
 
-// A run of lines off their places by one amount: its first line's position
-// and the amount (place i holds i + 1).
-struct TTrecho
+// Where a run of lines numbered one after another starts: the line's id,
+// its place (from 1) and its number, 0 when that is no whole place (null, a
+// fraction, below 1 or past 1e15), which never moves.
+struct TInicio
 {
-    qint64 Inicio;
-    qint64 Desvio;
+    qint64 Id;
+    qint64 Lugar;
+    qint64 Numero;
 };
 
-// The runs from `desde` on, when there are at most `maximo` of them; none
-// when a number read as 0, which never moves, is among them, or when there
-// are more runs than that.
-std::vector<TTrecho> Trechos(const std::vector<qint64> &numeros, qint64 desde, size_t maximo)
+// Runs from the first misnumbered line on moved by their own amounts in one
+// plain update; past this many the lines are numbered one by one.
+constexpr size_t MaximoTrechos = 32;
+
+// A line's number as a whole place, 0 when it is none.
+QString NumeroInteiro(const QString &coluna)
 {
-    std::vector<TTrecho> trechos;
-    for (qint64 i = desde; i < qint64(numeros.size()); ++i) {
-        if (numeros[size_t(i)] < 1)
-            return {};
-        const qint64 desvio = numeros[size_t(i)] - (i + 1);
-        if (trechos.empty() || trechos.back().Desvio != desvio) {
-            if (trechos.size() == maximo)
-                return {};
-            trechos.push_back({i, desvio});
+    return QStringLiteral("CASE WHEN %1 BETWEEN 1 AND 1e15 THEN CASE WHEN %1 = CAST(%1 AS BIGINT) THEN CAST(%1 AS BIGINT) "
+                          "ELSE 0 END ELSE 0 END")
+        .arg(coluna);
+}
+
+// The starts of the runs of count `lancamento`'s lines from the first one
+// whose number is not its place on, in the lines' order; none when every
+// line holds its place, one more than MaximoTrechos when there are more.
+std::vector<TInicio> Inicios(TBackend &banco, const QString &lancamento)
+{
+    const TDialect &d = banco.Dialect();
+    const QString tabela = d.TableRef(Alias, QStringLiteral("TAB_INVI"));
+    const QString id = d.RecordIdColumn();
+    const QString numero = Col("Numero do Lancamento");
+    const QString sequencia = Col("Sequencia");
+    std::vector<TInicio> inicios;
+    if (!d.InProcess()) {
+        // A server finds the starts itself, in the count's index order even
+        // where its statistics think the count small, and sends back a few
+        // rows instead of every line: the first line out of place, then
+        // where the numbering breaks from it on.
+        const auto ler = [&](const QString &sql) {
+            const std::vector<qint64> lidos = banco.SelectWhole({sql, {lancamento}}, 3);
+            for (size_t i = 0; i + 2 < lidos.size(); i += 3)
+                inicios.push_back({lidos[i], lidos[i + 1], lidos[i + 2]});
+        };
+        const QString ordem = d.IndexOrderStatement(true);
+        if (!ordem.isEmpty())
+            banco.Execute({ordem, {}});
+        ler(QStringLiteral("SELECT i, n, %1 FROM (SELECT %2 AS i, %3 AS s, row_number() OVER (ORDER BY %2 ROWS UNBOUNDED "
+                           "PRECEDING) AS n FROM %4 WHERE %5 = %6) AS r WHERE s IS DISTINCT FROM n ORDER BY i LIMIT 1")
+                .arg(NumeroInteiro(QStringLiteral("s")), id, sequencia, tabela, numero, d.Placeholder(0)));
+        if (!inicios.empty() && inicios.front().Numero > 0) {
+            const TInicio primeiro = inicios.front();
+            inicios.clear();
+            ler(QStringLiteral("SELECT i, n, %1 FROM (SELECT %2 AS i, %3 AS s, row_number() OVER w + %7 AS n, lag(%3) OVER w AS a "
+                               "FROM %4 WHERE %5 = %6 AND %2 >= %8 WINDOW w AS (ORDER BY %2 ROWS UNBOUNDED PRECEDING)) AS r "
+                               "WHERE i = %8 OR s IS DISTINCT FROM a + 1 ORDER BY i LIMIT %9")
+                    .arg(NumeroInteiro(QStringLiteral("s")), id, sequencia, tabela, numero, d.Placeholder(0))
+                    .arg(primeiro.Lugar - 1)
+                    .arg(primeiro.Id)
+                    .arg(MaximoTrechos + 1));
         }
+        if (!ordem.isEmpty())
+            banco.Execute({d.IndexOrderStatement(false), {}});
+        return inicios;
     }
-    return trechos;
+    // Each line's id and number in the lines' order: one plain scan, read
+    // here, is quicker than windows over the lines on the database's side.
+    const std::vector<qint64> lidas = banco.SelectWhole(
+        {QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = %5 ORDER BY %1")
+             .arg(id, NumeroInteiro(sequencia), tabela, numero, d.Placeholder(0)),
+         {lancamento}},
+        2);
+    const size_t n = lidas.size() / 2;
+    size_t i = 0;
+    while (i < n && lidas[2 * i + 1] == qint64(i) + 1)
+        ++i;
+    for (; i < n && inicios.size() <= MaximoTrechos; ++i) {
+        const qint64 numeroLido = lidas[2 * i + 1];
+        if (inicios.empty() || numeroLido == 0 || numeroLido != lidas[2 * i - 1] + 1)
+            inicios.push_back({lidas[2 * i], qint64(i) + 1, numeroLido});
+    }
+    return inicios;
 }
 
 // The quantity as a line is found by it: written with 15 significant digits
@@ -116,44 +172,31 @@ void TLinhasInventario::Renumerar()
     const QString id = d.RecordIdColumn();
     const QString numero = Col("Numero do Lancamento");
     const QString sequencia = Col("Sequencia");
-    // Each line's id and number in the lines' order, whole numbers as they
-    // are and any other as 0, which no place is: one plain scan, read here,
-    // is quicker than windows over the lines on the database's side.
-    const std::vector<qint64> lidas = banco.SelectWhole(
-        {QStringLiteral("SELECT %1, CASE WHEN %2 BETWEEN 1 AND 1e15 THEN CASE WHEN %2 = CAST(%2 AS BIGINT) "
-                        "THEN CAST(%2 AS BIGINT) ELSE 0 END ELSE 0 END FROM %3 WHERE %4 = %5 ORDER BY %1")
-             .arg(id, sequencia, tabela, numero, d.Placeholder(0)),
-         {m_numero}},
-        2);
-    const qint64 n = qint64(lidas.size() / 2);
-    std::vector<qint64> numeros(static_cast<size_t>(n));
-    for (qint64 i = 0; i < n; ++i)
-        numeros[size_t(i)] = lidas[size_t(2 * i + 1)];
-    // The first line whose number is not its place: the lines before it are
-    // right already, and a removal near the end rewrites only the few after it.
-    qint64 antes = 0;
-    while (antes < n && numeros[size_t(antes)] == antes + 1)
-        ++antes;
-    if (antes == n)
+    // The lines before the first misnumbered one are not written, so a
+    // removal near the end rewrites only the few after it.
+    const std::vector<TInicio> inicios = Inicios(banco, m_numero);
+    if (inicios.empty())
         return;
+    const qint64 antes = inicios.front().Lugar - 1;
     // The bounds are written out: a server's plan kept from other bounds
     // would read the whole count.
-    const QString desde = QString::number(lidas[size_t(2 * antes)]);
+    const QString desde = QString::number(inicios.front().Id);
     // After a removal the lines after it are all one off, after a few
     // removals a few runs are: a plain update moves them, with no window or
     // join over them.
-    const std::vector<TTrecho> trechos = Trechos(numeros, antes, 32);
-    if (!trechos.empty()) {
-        QString desvio = QString::number(trechos.front().Desvio);
-        if (trechos.size() > 1) {
+    const bool trechos = inicios.size() <= MaximoTrechos
+        && std::all_of(inicios.begin(), inicios.end(), [](const TInicio &i) { return i.Numero > 0; });
+    if (trechos) {
+        const auto desvio = [](const TInicio &i) { return QString::number(i.Numero - i.Lugar); };
+        QString desvios = desvio(inicios.front());
+        if (inicios.size() > 1) {
             QStringList casos;
-            for (auto t = trechos.rbegin(); t != trechos.rend() - 1; ++t)
-                casos << QStringLiteral("WHEN %1 >= %2 THEN %3")
-                             .arg(id, QString::number(lidas[size_t(2 * t->Inicio)]), QString::number(t->Desvio));
-            desvio = QStringLiteral("CASE %1 ELSE %2 END").arg(casos.join(QLatin1Char(' ')), desvio);
+            for (size_t t = inicios.size() - 1; t > 0; --t)
+                casos << QStringLiteral("WHEN %1 >= %2 THEN %3").arg(id, QString::number(inicios[t].Id), desvio(inicios[t]));
+            desvios = QStringLiteral("CASE %1 ELSE %2 END").arg(casos.join(QLatin1Char(' ')), desvios);
         }
         banco.Execute({QStringLiteral("UPDATE %1 SET %2 = %2 - %3 WHERE %4 = %5 AND %6 >= %7")
-                           .arg(tabela, sequencia, desvio, numero, d.Placeholder(0), id, desde),
+                           .arg(tabela, sequencia, desvios, numero, d.Placeholder(0), id, desde),
                        {m_numero}});
         return;
     }

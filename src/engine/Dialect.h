@@ -35,6 +35,9 @@ public:
     virtual QString LikeNoEscape() const { return QString(); }
     // A date as the backend stores and binds it.
     virtual QVariant DateToStorage(const QDate &date) const = 0;
+    // The database runs inside this process: reading many rows costs little
+    // more than the database's own scan of them, and less than most SQL over them.
+    virtual bool InProcess() const { return false; }
     // The tables live in files in the aliases' directories, where every
     // station that uses them must reach the same files.
     virtual bool FilesInAliasDirectories() const { return false; }
@@ -77,4 +80,14 @@ public:
     // 64-bit number) wait for each other until they end; empty where a write
     // transaction already shuts out every other writer.
     virtual QString KeyLockStatement() const { return {}; }
+    // A statement that keeps the rest of the transaction's plans from sorting
+    // rows an index already holds in order (`preferir` true), or that lets
+    // them sort again: a server whose statistics missed a table's growth
+    // would take many rows for few and sort them. Empty where no planner
+    // needs the word.
+    virtual QString IndexOrderStatement(bool preferir) const
+    {
+        Q_UNUSED(preferir);
+        return {};
+    }
 };

@@ -24,6 +24,11 @@ public:
     bool RecordIdInStar() const override { return true; }
     // Released when the transaction ends; a key space apart from the record locks.
     QString KeyLockStatement() const override { return QStringLiteral("SELECT pg_advisory_xact_lock($1::bigint)"); }
+    // Until the transaction ends, or until it is said again.
+    QString IndexOrderStatement(bool preferir) const override
+    {
+        return preferir ? QStringLiteral("SET LOCAL enable_sort = off") : QStringLiteral("SET LOCAL enable_sort TO DEFAULT");
+    }
     // Back from format_type() of a stored column.
     static std::optional<TFieldDef> FieldFromFormatted(const QString &name, const QString &formatted);
 };

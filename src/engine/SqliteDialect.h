@@ -14,6 +14,7 @@ public:
     QString LikeOperator() const override { return QStringLiteral("LIKE"); }
     QVariant DateToStorage(const QDate &date) const override;
     QString ColumnType(const TFieldDef &field) const override;
+    bool InProcess() const override { return true; }
     // One file a data directory.
     bool FilesInAliasDirectories() const override { return true; }
     // A directory's file is attached as its first table is made, which a

@@ -98,6 +98,12 @@ private slots:
         QTest::newRow("uma acima, a última nula") << QList<double>{1, 2, 3, 4, Nulo} << 1;
         QTest::newRow("uma acima, a última enorme") << QList<double>{1, 2, 3, 4, 1e300} << 1;
         QTest::newRow("a primeira nula") << QList<double>{Nulo, 2, 3} << 1;
+        // Numbers that follow each other without being places: a run of
+        // them is as wrong as each one.
+        QTest::newRow("nulas seguidas") << QList<double>{1, 2, Nulo, Nulo, 5, 6} << 5;
+        QTest::newRow("as primeiras nulas") << QList<double>{Nulo, Nulo, 3} << 2;
+        QTest::newRow("enormes repetidas") << QList<double>{1, 2, 1e300, 1e300, 5} << 4;
+        QTest::newRow("frações seguidas") << QList<double>{1, 2, 3.5, 4.5, 5.5, 6} << 5;
         // A few runs move by their amounts; past a few the lines are
         // numbered one by one.
         QTest::newRow("dois trechos") << QList<double>{1, 2, 3, 4, 6, 7, 8} << 1;
@@ -105,6 +111,15 @@ private slots:
         for (int i = 0; i < 80; ++i)
             alternadas << i + 1 + i % 2;
         QTest::newRow("muitos trechos") << alternadas << 0;
+        // As many runs as one update moves, and past it: each line after the
+        // third is a run of its own; the last line is the one removed.
+        for (const int trechos : {32, 33, 34}) {
+            QList<double> numeros{1, 2, 3};
+            for (int i = 0; i < trechos; ++i)
+                numeros << numeros.size() + 2 + i % 2;
+            numeros << 1000;
+            QTest::addRow("%d trechos", trechos) << numeros << int(numeros.size() - 1);
+        }
     }
 
     // Whatever the numbers held, the lines end 1..n in the order they were
