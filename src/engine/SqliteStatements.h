@@ -48,5 +48,4 @@ private:
     };
     TBoundedCache<QString, sqlite3_stmt *> m_statements;
     QHash<sqlite3_stmt *, TDescribed> m_described; // only of statements kept
-
 };

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QtMath>
 
 TGridRowDelegate::TGridRowDelegate(QObject *parent)
     : QStyledItemDelegate(parent)

@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <numeric>
 #include <memory>
 #include <random>
 #include <vector>
@@ -153,20 +154,27 @@ double DecomporInstrucoes(int operacoes)
     return soma;
 }
 
+double Soma(const std::vector<double> &tempos)
+{
+    return std::accumulate(tempos.begin(), tempos.end(), 0.0);
+}
+
+// `titulo`, the statements' time per operation, and what is left of `total`
+// for the program as `resto`.
+void DecomporComResto(const char *titulo, const char *resto, double total, int operacoes)
+{
+    std::printf("  %s:\n", titulo);
+    const double instrucoes = DecomporInstrucoes(operacoes);
+    std::printf("    %-26s %8.3f\n", resto, (total - instrucoes) / operacoes);
+}
+
 // Where a read's time goes at the largest count: the store by statement
 // (what is left is the program's own work between them) and the repaint by
 // widget, each per read.
 void Decompor(const TPinturaCronometrada &pinturas, int leituras)
 {
-    double tecla = 0;
-    for (const double t : g_tecla)
-        tecla += t;
-    double pintura = 0;
-    for (const double t : g_pintura)
-        pintura += t;
-    std::printf("  gravação por leitura (ms):\n");
-    const double instrucoes = DecomporInstrucoes(leituras);
-    std::printf("    %-26s %8.3f\n", "programa (fora do banco)", (tecla - instrucoes) / leituras);
+    const double pintura = Soma(g_pintura);
+    DecomporComResto("gravação por leitura (ms)", "programa (fora do banco)", Soma(g_tecla), leituras);
     std::printf("  pintura por leitura (ms, pixels):\n");
     double pintado = 0;
     for (const auto &[widget, parte] : pinturas.Partes()) {
@@ -441,14 +449,9 @@ void Medir(TDM &dm, const QStringList &itens, const QString &prefixo)
             remocoes.push_back(double(t.nsecsElapsed()) / 1e6);
             --linhas;
         }
-        if (tamanho == 50000) {
-            double total = 0;
-            for (const double t : remocoes)
-                total += t;
-            std::printf("  remoção ao meio da contagem, por remoção (ms):\n");
-            const double instrucoes = DecomporInstrucoes(remocoesPorTamanho);
-            std::printf("    %-26s %8.3f\n", "programa e janela", (total - instrucoes) / remocoesPorTamanho);
-        }
+        if (tamanho == 50000 && remocoesPorTamanho > 0)
+            DecomporComResto("remoção ao meio da contagem, por remoção (ms)", "programa e janela", Soma(remocoes),
+                             remocoesPorTamanho);
         double removalMassa = 0;
         if (massa > 0) {
             QElapsedTimer t;
